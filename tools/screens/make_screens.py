@@ -9,7 +9,7 @@ system paths (no font file is committed).
 
 Run from anywhere:  /usr/bin/python3 tools/screens/make_screens.py [OUTDIR]
 Needs: apt-get install python3-pil python3-numpy fonts-play fonts-league-spartan
-Deterministic: every random choice comes from fixed seeds.
+Deterministic: every random choice comes from a fixed random state.
 """
 import os
 import sys
@@ -26,7 +26,7 @@ FONT_PLAY = "/usr/share/fonts/truetype/play/Play-Regular.ttf"
 FONT_SPARTAN_BOLD = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf"
 FONT_SPARTAN_LIGHT = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Light.otf"
 
-# The main menu's four 250 x 42 buttons sit here on the title image (Part 1.3).
+# The main menu's four 250 x 42 buttons sit here on the title image.
 MENU_X0, MENU_X1, MENU_Y0, MENU_Y1 = 387, 637, 470, 722
 
 
@@ -130,9 +130,9 @@ def text_mask(text, path, size, tracking=0.0, cx=W / 2, top=0.0, anchor_mid=Fals
     return m, box
 
 
-def finish(img, seed, grain=0.008):
+def finish(img, rstate, grain=0.008):
     """Vignette-free finishing: light film grain against banding, to 8-bit RGBA."""
-    rng = np.random.default_rng(seed)
+    rng = np.random.default_rng(rstate)
     n = rng.normal(0.0, grain, (H, W, 1)).astype(np.float32)
     img = np.clip(img + n, 0.0, 1.0)
     rgb = (img * 255.0 + 0.5).astype(np.uint8)
@@ -180,8 +180,8 @@ def stars(img, rng, count, y_max, bright=1.0):
 class Skyline:
     """A night-city skyline in depth layers, drawn on a float RGB canvas."""
 
-    def __init__(self, seed):
-        self.rng = np.random.default_rng(seed)
+    def __init__(self, rstate):
+        self.rng = np.random.default_rng(rstate)
         self.antenna_lights = []  # (x, y) of red warning lights
 
     def layer(self, img, base_y, height_at, wmin, wmax, body_top, body_bot, win_p,
@@ -309,14 +309,14 @@ def neon_sign(img, text, cx, top, size, colour, vertical=True, box=True, power=1
     return img
 
 
-def city_night(seed, sky, haze_col, calm_menu=False, moon=(600.0, 318.0, 34.0), beams=True,
+def city_night(rstate, sky, haze_col, calm_menu=False, moon=(600.0, 318.0, 34.0), beams=True,
                near_h=(360, 240), near_gap=(322, 702), signs=True, spire=True, traffic=True):
     """The shared night-city backdrop (title and win screens).
 
     moon is (x, y, radius) or None; near_h the (base, extra) height of the tall
     towers at both sides, near_gap the open middle between them.
     """
-    rng = np.random.default_rng(seed)
+    rng = np.random.default_rng(rstate)
     x, y = grid()
     img = vgradient(sky)
     stars(img, rng, 420, 470)
@@ -342,7 +342,7 @@ def city_night(seed, sky, haze_col, calm_menu=False, moon=(600.0, 318.0, 34.0), 
             width = 6 + along * 0.085
             beam = np.exp(-(across / np.maximum(width, 1)) ** 2) * (along > 0) * np.exp(-along / 620.0)
             img += beam[..., None] * col * 0.14
-    sk = Skyline(seed + 1)
+    sk = Skyline(rstate + 1)
     ctr = lambda px_: np.clip(abs(px_ - W / 2) / (W / 2), 0, 1)
     warm = hexc("ffc070")
     cool = hexc("8fe8ff")
@@ -500,7 +500,7 @@ def make_logo():
     over(img, hexc("9fe9ff"), inner * 0.85)
     over(img, hexc("ffffff"), core)
     img += glow(core, hexc("7ff6ff"), ((6, 1.0), (20, 0.6)))
-    # bright spec along the ring's inner edge
+    # bright highlight along the ring's inner edge
     img += (cover(np.abs(d - (R - 4)) - 1.0) * ring)[..., None] * 0.35
 
     # the word
