@@ -1,0 +1,73 @@
+#include "Compiler.h"
+
+#include "CWADException.h"
+#include "CmfWriter.h"
+#include "DegeneratePolygonError.h"
+#include "MapReader.h"
+
+namespace {
+
+constexpr std::size_t shortestBaseName = 3;
+constexpr std::size_t longestBaseName = 511;
+
+} // namespace
+
+std::string Compiler::BaseName(const std::string& argument) {
+    std::size_t slash = argument.find_last_of("\\/");
+    return slash == std::string::npos ? argument : argument.substr(slash + 1);
+}
+
+std::string Compiler::OutputName(const std::string& baseName) {
+    return baseName.substr(0, baseName.size() - 3) + "cmf";
+}
+
+void Compiler::Line(const std::string& text) {
+    out << text << '\n' << std::flush;
+}
+
+int Compiler::Run(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1) {
+        Line("csg in out");
+        Line("in\t- MAP file");
+        return 1;
+    }
+    const std::string& argument = arguments.front();
+    const std::string baseName = BaseName(argument);
+    if (baseName.size() < shortestBaseName) {
+        Line("Map name too short: " + argument + "!");
+        return 1;
+    }
+    if (baseName.size() > longestBaseName) {
+        Line("Map name too long: " + argument + "!");
+        return 1;
+    }
+    const std::string outputName = OutputName(baseName);
+    Line("Parsing " + baseName + "...");
+    try {
+        MapReader reader(out, err, {directory, false});
+        std::vector<MapEntity> entities;
+        TextureTable textures;
+        if (!reader.Load(baseName, entities, textures)) {
+            Line("Error parsing " + argument + "!");
+            return 1;
+        }
+        std::string error;
+        switch (CmfWriter::Write(entities, textures, directory / outputName, error)) {
+        case CmfWriter::Result::Written:
+            return 0;
+        case CmfWriter::Result::NoWadPair:
+            Line("Unable to find WAD files used in map!");
+            return 1;
+        case CmfWriter::Result::WriteFailed:
+            err << outputName << ": cannot write: " << error << '\n' << std::flush;
+            return 1;
+        }
+    } catch (const CWADException& e) {
+        Line(e.Text());
+        return 1;
+    } catch (const DegeneratePolygonError&) {
+        // The geometry has already printed its line; nothing is written.
+        return 3;
+    }
+    return 1;
+}

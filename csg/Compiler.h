@@ -1,0 +1,31 @@
+// The compiler driver: command line, output name, the reader, the writer, and the exit status.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class Compiler {
+  public:
+    // `out` gets the user-facing lines, `err` the located diagnostics. `directory` stands for the
+    // current folder: the map, its archives and the output all resolve there.
+    Compiler(std::ostream& out, std::ostream& err, std::filesystem::path directory = ".")
+        : out(out), err(err), directory(std::move(directory)) {}
+
+    // Runs one compilation; `arguments` excludes the program name. Returns the exit status:
+    // 0 on success, 1 on every failure, 3 after a polygon whose corners cannot be ordered.
+    int Run(const std::vector<std::string>& arguments);
+
+    // The part of the argument after its last '\' or '/'.
+    static std::string BaseName(const std::string& argument);
+    // The base name with its last three characters replaced by "cmf" (level.map -> level.cmf).
+    static std::string OutputName(const std::string& baseName);
+
+  private:
+    void Line(const std::string& text);
+
+    std::ostream& out;
+    std::ostream& err;
+    std::filesystem::path directory;
+};
