@@ -1,0 +1,22 @@
+#include "GameObjectFactory.h"
+
+namespace datamod {
+
+FactoryRegistry& FactoryRegistry::Get() {
+    static FactoryRegistry registry;
+    return registry;
+}
+
+void FactoryRegistry::Register(const std::string& name, std::unique_ptr<GameObjectFactory> factory) {
+    factories[name] = std::move(factory);
+}
+
+std::unique_ptr<objects::GameObject> FactoryRegistry::Create(const std::string& name, int id) const {
+    auto it = factories.find(name);
+    if (it == factories.end()) {
+        return nullptr;
+    }
+    return it->second->Create(id);
+}
+
+} // namespace datamod

@@ -1,0 +1,173 @@
+// State shared by every backend: transforms, render and stage states, bindings, buffers.
+#include "Device.h"
+
+#include "Image.h"
+
+#include <cstring>
+
+namespace platform {
+
+std::size_t FvfStride(std::uint32_t fvf) {
+    std::size_t s = 0;
+    if (fvf & Fvf::Xyz) {
+        s += 12;
+    }
+    if (fvf & Fvf::XyzRhw) {
+        s += 16;
+    }
+    if (fvf & Fvf::Normal) {
+        s += 12;
+    }
+    if (fvf & Fvf::Diffuse) {
+        s += 4;
+    }
+    if (fvf & Fvf::Tex1) {
+        s += 8;
+    }
+    return s;
+}
+
+std::uint32_t VerticesFor(PrimitiveType type, std::uint32_t count) {
+    switch (type) {
+    case PrimitiveType::PointList:
+        return count;
+    case PrimitiveType::LineList:
+        return count * 2;
+    case PrimitiveType::LineStrip:
+        return count + 1;
+    case PrimitiveType::TriangleList:
+        return count * 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan:
+        return count + 2;
+    }
+    return 0;
+}
+
+VertexBuffer::VertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf, Pool pool)
+    : bytes(size, 0), usage(usage), fvf(fvf), pool(pool) {}
+
+Result VertexBuffer::Lock(std::size_t offset, std::size_t size, void** data, std::uint32_t flags) {
+    if (locked || !data || offset > bytes.size()) {
+        return Result::Fail;
+    }
+    if (size == 0) {
+        size = bytes.size() - offset;
+    }
+    if (size > bytes.size() - offset) {
+        return Result::Fail;
+    }
+    locked = true;
+    writeLock = (flags & LockFlag::ReadOnly) == 0;
+    *data = bytes.data() + offset;
+    return Result::Ok;
+}
+
+Result VertexBuffer::Unlock() {
+    if (!locked) {
+        return Result::Fail;
+    }
+    locked = false;
+    if (writeLock) {
+        ++version;
+    }
+    return Result::Ok;
+}
+
+Device::Device(const BackBufferDesc& desc) : backBuffer(desc) {
+    transforms.fill(Matrix::Identity());
+    renderStates[static_cast<int>(RenderState::FillMode)] = FillMode::Solid;
+    renderStates[static_cast<int>(RenderState::SrcBlend)] = Blend::One;
+    renderStates[static_cast<int>(RenderState::DestBlend)] = Blend::Zero;
+    renderStates[static_cast<int>(RenderState::ZEnable)] = 1;
+    renderStates[static_cast<int>(RenderState::ZWriteEnable)] = 1;
+    renderStates[static_cast<int>(RenderState::Lighting)] = 1;
+    renderStates[static_cast<int>(RenderState::CullMode)] = Cull::CounterClockwise;
+    for (auto& stage : stageStates) {
+        stage[static_cast<int>(TextureStageState::ColorOp)] = TextureOp::Disable;
+        stage[static_cast<int>(TextureStageState::ColorArg1)] = TextureArg::Texture;
+        stage[static_cast<int>(TextureStageState::ColorArg2)] = TextureArg::Current;
+        stage[static_cast<int>(TextureStageState::AlphaOp)] = TextureOp::Disable;
+        stage[static_cast<int>(TextureStageState::AlphaArg1)] = TextureArg::Texture;
+        stage[static_cast<int>(TextureStageState::AlphaArg2)] = TextureArg::Current;
+    }
+    stageStates[0][static_cast<int>(TextureStageState::ColorOp)] = TextureOp::Modulate;
+    stageStates[0][static_cast<int>(TextureStageState::AlphaOp)] = TextureOp::SelectArg1;
+}
+
+Result Device::BeginScene() {
+    if (inScene) {
+        return Result::Fail;
+    }
+    inScene = true;
+    return Result::Ok;
+}
+
+Result Device::EndScene() {
+    if (!inScene) {
+        return Result::Fail;
+    }
+    inScene = false;
+    return Result::Ok;
+}
+
+void Device::SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) {
+    if (stage >= 0 && stage < StageCount) {
+        stageStates[stage][static_cast<int>(state)] = value;
+    }
+}
+
+std::uint32_t Device::GetTextureStageState(int stage, TextureStageState state) const {
+    if (stage < 0 || stage >= StageCount) {
+        return 0;
+    }
+    return stageStates[stage][static_cast<int>(state)];
+}
+
+std::unique_ptr<VertexBuffer> Device::CreateVertexBuffer(std::size_t size, std::uint32_t usage,
+                                                         std::uint32_t fvf, Pool pool) {
+    if (size == 0) {
+        return nullptr;
+    }
+    return std::make_unique<VertexBuffer>(size, usage, fvf, pool);
+}
+
+void Device::SetTexture(int stage, Texture* texture) {
+    if (stage >= 0 && stage < StageCount) {
+        textures[stage] = texture;
+    }
+}
+
+Texture* Device::GetTexture(int stage) const {
+    return (stage >= 0 && stage < StageCount) ? textures[stage] : nullptr;
+}
+
+void Device::SetStreamSource(VertexBuffer* buffer, std::size_t offsetBytes, std::size_t stride) {
+    stream = buffer;
+    streamOffset = offsetBytes;
+    streamStride = stride;
+}
+
+Result Device::ValidateDraw(PrimitiveType type, std::uint32_t startVertex,
+                            std::uint32_t primitiveCount) const {
+    if (!stream || streamStride == 0 || primitiveCount == 0 || stream->IsLocked()) {
+        return Result::Fail;
+    }
+    std::size_t need =
+        streamOffset + (std::size_t(startVertex) + VerticesFor(type, primitiveCount)) * streamStride;
+    if (need > stream->Size() || FvfStride(currentFvf) > streamStride) {
+        return Result::Fail;
+    }
+    return Result::Ok;
+}
+
+Result Device::SaveBackBuffer(const std::string& pngPath) {
+    Image img;
+    Result r = ReadBackBuffer(img);
+    if (Failed(r)) {
+        return r;
+    }
+    return SavePng(pngPath, img) ? Result::Ok : Result::Fail;
+}
+
+} // namespace platform

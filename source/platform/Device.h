@@ -1,0 +1,194 @@
+// The 3-D device: clearing, scenes, transforms, render and texture-stage states, vertex
+// buffers, textures and drawing. The OpenGL backend draws; the null backend records.
+// Depends on Math, Color, Result. Backends: GlDevice.cpp (real), NullDevice.cpp (tests).
+#pragma once
+
+#include "Color.h"
+#include "Math.h"
+#include "Result.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Image;
+
+struct BackBufferDesc {
+    int width = 0;
+    int height = 0;
+};
+
+enum class TransformType { World, View, Projection };
+
+enum class RenderState {
+    FillMode,         // FillMode values
+    AlphaBlendEnable, // 0 or 1
+    SrcBlend,         // Blend values
+    DestBlend,        // Blend values
+    Lighting,         // 0 or 1; the backends do no lighting of their own
+    ZEnable,          // 0 or 1
+    ZWriteEnable,     // 0 or 1
+    CullMode,         // Cull values
+    Count
+};
+
+namespace FillMode {
+constexpr std::uint32_t Point = 1, Wireframe = 2, Solid = 3;
+}
+namespace Blend {
+constexpr std::uint32_t Zero = 1, One = 2, SrcColor = 3, InvSrcColor = 4, SrcAlpha = 5, InvSrcAlpha = 6,
+                        DestAlpha = 7, InvDestAlpha = 8, DestColor = 9, InvDestColor = 10;
+}
+// Which winding is culled; front faces are clockwise on screen.
+namespace Cull {
+constexpr std::uint32_t None = 1, Clockwise = 2, CounterClockwise = 3;
+}
+
+enum class TextureStageState { ColorOp, ColorArg1, ColorArg2, AlphaOp, AlphaArg1, AlphaArg2, Count };
+namespace TextureOp {
+constexpr std::uint32_t Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4;
+}
+namespace TextureArg {
+constexpr std::uint32_t Diffuse = 0, Current = 1, Texture = 2;
+}
+
+// Flexible vertex format bits. Components follow each other in the order listed.
+namespace Fvf {
+constexpr std::uint32_t Xyz = 0x002, XyzRhw = 0x004, Normal = 0x010, Diffuse = 0x040, Tex1 = 0x100;
+}
+// Bytes per vertex of a format.
+std::size_t FvfStride(std::uint32_t fvf);
+
+enum class Pool { Default, Managed, SystemMem };
+
+enum class PrimitiveType { PointList = 1, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
+// Vertices needed to draw `count` primitives of a type.
+std::uint32_t VerticesFor(PrimitiveType type, std::uint32_t count);
+
+namespace ClearFlag {
+constexpr std::uint32_t Target = 1, ZBuffer = 2, Stencil = 4;
+}
+
+namespace LockFlag {
+constexpr std::uint32_t None = 0, Discard = 0x2000, ReadOnly = 0x10;
+}
+
+// A vertex buffer keeps its bytes on the CPU, so a lock for reading works on every backend.
+class VertexBuffer {
+  public:
+    VertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf, Pool pool);
+    virtual ~VertexBuffer() = default;
+    VertexBuffer(const VertexBuffer&) = delete;
+    VertexBuffer& operator=(const VertexBuffer&) = delete;
+
+    std::size_t Size() const { return bytes.size(); }
+    std::uint32_t Fvf() const { return fvf; }
+    std::uint32_t Usage() const { return usage; }
+    Pool GetPool() const { return pool; }
+
+    // Gives access to `size` bytes from `offset` (size 0: to the end) until Unlock.
+    // Fails on a range outside the buffer or a second lock.
+    Result Lock(std::size_t offset, std::size_t size, void** data, std::uint32_t flags = LockFlag::None);
+    Result Unlock();
+    bool IsLocked() const { return locked; }
+    const std::uint8_t* Data() const { return bytes.data(); }
+    // Rises at every unlock after a write lock; backends upload when it changed.
+    std::uint64_t Version() const { return version; }
+
+  private:
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t usage;
+    std::uint32_t fvf;
+    Pool pool;
+    bool locked = false;
+    bool writeLock = false;
+    std::uint64_t version = 0;
+};
+
+class Texture {
+  public:
+    Texture(int width, int height) : width(width), height(height) {}
+    virtual ~Texture() = default;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+
+  private:
+    int width;
+    int height;
+};
+
+class Device {
+  public:
+    virtual ~Device() = default;
+
+    virtual Result Clear(std::uint32_t flags, Color color, float z, std::uint32_t stencil) = 0;
+    // Fails when a scene is already open; nothing should be drawn then.
+    virtual Result BeginScene();
+    virtual Result EndScene();
+    // Shows the back buffer. The framework calls it after the frame-render callback.
+    virtual Result Present() = 0;
+
+    void SetTransform(TransformType type, const Matrix& m) { transforms[static_cast<int>(type)] = m; }
+    const Matrix& GetTransform(TransformType type) const { return transforms[static_cast<int>(type)]; }
+    void SetRenderState(RenderState state, std::uint32_t value) {
+        renderStates[static_cast<int>(state)] = value;
+    }
+    std::uint32_t GetRenderState(RenderState state) const { return renderStates[static_cast<int>(state)]; }
+    void SetTextureStageState(int stage, TextureStageState state, std::uint32_t value);
+    std::uint32_t GetTextureStageState(int stage, TextureStageState state) const;
+
+    virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t size, std::uint32_t usage,
+                                                             std::uint32_t fvf, Pool pool);
+    // Loads a PNG or BMP file. Returns null (and the reason in *result) when it cannot.
+    virtual std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
+                                                           Result* result = nullptr) = 0;
+
+    // The device does not own what is bound; the caller keeps it alive while it is bound.
+    void SetTexture(int stage, Texture* texture);
+    Texture* GetTexture(int stage) const;
+    void SetStreamSource(VertexBuffer* buffer, std::size_t offsetBytes, std::size_t stride);
+    void SetFvf(std::uint32_t fvf) { currentFvf = fvf; }
+    std::uint32_t GetFvf() const { return currentFvf; }
+
+    // Draws from the bound stream with the current format and states.
+    virtual Result DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
+                                 std::uint32_t primitiveCount) = 0;
+
+    // Copies what the back buffer holds now (after the frame's drawing, before Present).
+    virtual Result ReadBackBuffer(Image& out) = 0;
+    Result SaveBackBuffer(const std::string& pngPath);
+
+    const BackBufferDesc& BackBuffer() const { return backBuffer; }
+    // Called by the framework when the window's drawable size changes.
+    virtual void Resize(const BackBufferDesc& desc) { backBuffer = desc; }
+    bool InScene() const { return inScene; }
+
+  protected:
+    explicit Device(const BackBufferDesc& desc);
+    // Checks that a draw has a stream with enough vertices; the backends call it first.
+    Result ValidateDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) const;
+
+    BackBufferDesc backBuffer;
+    std::array<Matrix, 3> transforms;
+    std::array<std::uint32_t, static_cast<int>(RenderState::Count)> renderStates{};
+    static constexpr int StageCount = 4;
+    std::array<std::array<std::uint32_t, static_cast<int>(TextureStageState::Count)>, StageCount>
+        stageStates{};
+    std::array<Texture*, StageCount> textures{};
+    VertexBuffer* stream = nullptr;
+    std::size_t streamOffset = 0;
+    std::size_t streamStride = 0;
+    std::uint32_t currentFvf = 0;
+    bool inScene = false;
+};
+
+} // namespace platform

@@ -1,0 +1,472 @@
+// Main loop, event dispatch and device events. Backend specifics stay behind WindowBackend.
+#include "Framework.h"
+
+#include "Keys.h"
+#include "Random.h"
+#include "Timer.h"
+#include "WindowBackend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+Framework* current = nullptr;
+
+std::string ExecutableDir() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.parent_path().string();
+}
+
+} // namespace
+
+Framework::Framework() : previous(current) {
+    current = this;
+}
+
+Framework::~Framework() {
+    if (opts.fixedDt) {
+        ClearVirtualTime();
+    }
+    if (current == this) {
+        current = previous;
+    }
+}
+
+Framework* Framework::Current() {
+    return current;
+}
+
+int Framework::Init(int argc, const char* const* argv) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "Veltrane: %s (%s)\n", error.c_str(), OptionsUsage());
+        return 2;
+    }
+    return Init(o);
+}
+
+int Framework::Init(const Options& options) {
+    opts = options;
+    if (opts.fixedDt) {
+        SetVirtualTimeMs(0);
+    } else {
+        ClearVirtualTime();
+    }
+    SeedRand(opts.randomStart);
+    if (!opts.tracePath.empty()) {
+        trace.open(opts.tracePath, std::ios::out | std::ios::trunc);
+        if (!trace) {
+            std::fprintf(stderr, "Veltrane: cannot write the trace file '%s'\n", opts.tracePath.c_str());
+            return 1;
+        }
+    }
+    if (!opts.playInputPath.empty()) {
+        std::ifstream in(opts.playInputPath);
+        if (!in) {
+            std::fprintf(stderr, "Veltrane: cannot read the input script '%s'\n", opts.playInputPath.c_str());
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<ScriptedEvent> events;
+        std::string error;
+        if (!ParseInputScript(text.str(), events, error)) {
+            std::fprintf(stderr, "Veltrane: %s:%s\n", opts.playInputPath.c_str(), error.c_str());
+            return 1;
+        }
+        for (const auto& e : events) {
+            ScheduleInput(e.frame, e.event);
+        }
+    }
+    if (!opts.recordInputPath.empty()) {
+        record.open(opts.recordInputPath, std::ios::out | std::ios::trunc);
+        if (!record) {
+            std::fprintf(stderr, "Veltrane: cannot write the input record '%s'\n",
+                         opts.recordInputPath.c_str());
+            return 1;
+        }
+        record
+            << "# Veltrane input record: replay with --play-input=FILE (and the same --fixed-dt, --seed)\n";
+    }
+    return 0;
+}
+
+bool Framework::CreateAppWindow(const std::string& title) {
+    if (opts.headless) {
+        backend = MakeHeadlessBackend(opts.width, opts.height);
+    } else {
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if ((!driver || !*driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            // A server without a display still renders for real, into an invisible surface.
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        }
+        backend = MakeSdlBackend();
+    }
+    windowed = !opts.fullscreen;
+    if (!backend->CreateWindow(title, opts.width, opts.height, opts.fullscreen)) {
+        backend.reset();
+        return false;
+    }
+    return true;
+}
+
+Result Framework::CreateDevice(bool wantWindowed, int width, int height) {
+    if (!backend) {
+        return Result::Fail;
+    }
+    (void)width;
+    (void)height;
+    if (!wantWindowed && windowed) {
+        backend->SetFullScreen(true);
+        windowed = false;
+    }
+    device = backend->CreateDevice();
+    if (!device) {
+        std::fprintf(stderr, "Veltrane: could not create the 3-D device (OpenGL 3.3 core is required)\n");
+        exitCode = 1;
+        return Result::NotAvailable;
+    }
+    BackBufferDesc desc = device->BackBuffer();
+    if (cb.deviceCreated && !cb.deviceCreated(*device, desc)) {
+        std::fprintf(stderr, "Veltrane: the game could not set up its device resources\n");
+        if (cb.deviceDestroyed) {
+            cb.deviceDestroyed();
+        }
+        device.reset();
+        exitCode = 1;
+        return Result::Fail;
+    }
+    if (cb.deviceReset && !cb.deviceReset(*device, desc)) {
+        std::fprintf(stderr, "Veltrane: the game could not reset its device resources\n");
+        if (cb.deviceLost) {
+            cb.deviceLost();
+        }
+        if (cb.deviceDestroyed) {
+            cb.deviceDestroyed();
+        }
+        device.reset();
+        exitCode = 1;
+        return Result::Fail;
+    }
+    deviceReady = true;
+    startMs = lastMs = TimeMs();
+    return Result::Ok;
+}
+
+void Framework::RaiseLostAndReset(const BackBufferDesc& size) {
+    if (!deviceReady) {
+        return;
+    }
+    if (cb.deviceLost) {
+        cb.deviceLost();
+    }
+    device->Resize(size);
+    if (cb.deviceReset) {
+        cb.deviceReset(*device, size);
+    }
+}
+
+bool Framework::ToggleFullScreen() {
+    if (!backend || !deviceReady) {
+        return false;
+    }
+    if (!backend->SetFullScreen(windowed)) {
+        return false;
+    }
+    windowed = !windowed;
+    RaiseLostAndReset(backend->DrawableSize());
+    return true;
+}
+
+void Framework::UpdateClock() {
+    if (opts.fixedDt) {
+        time = static_cast<double>(frame) * *opts.fixedDt;
+        elapsed = static_cast<float>(*opts.fixedDt);
+        SetVirtualTimeMs(static_cast<std::uint32_t>(time * 1000.0 + 0.5));
+    } else {
+        std::uint32_t now = TimeMs();
+        time = static_cast<std::uint32_t>(now - startMs) / 1000.0;
+        elapsed = frame == 1 ? 0.0f : static_cast<std::uint32_t>(now - lastMs) / 1000.0f;
+        lastMs = now;
+    }
+}
+
+bool Framework::Step() {
+    if (quitting || !deviceReady) {
+        return false;
+    }
+    ++frame;
+    UpdateClock();
+
+    std::vector<InputEvent> events;
+    bool resized = false;
+    backend->PollEvents(events, resized);
+    bool replaying = !opts.playInputPath.empty();
+    for (const auto& e : events) {
+        // A replay owns the input; only closing the window still counts.
+        if (!replaying || e.type == InputEvent::Type::Quit) {
+            Dispatch(e);
+        }
+    }
+    if (resized) {
+        RaiseLostAndReset(backend->DrawableSize());
+    }
+    while (!scripted.empty() && scripted.begin()->first <= frame) {
+        InputEvent e = scripted.begin()->second;
+        scripted.erase(scripted.begin());
+        Dispatch(e);
+    }
+
+    if (cb.frameMove) {
+        cb.frameMove(time, elapsed);
+    }
+    if (cb.frameRender) {
+        cb.frameRender(*device, time, elapsed);
+    }
+    for (const auto& [shotFrame, path] : opts.screenshots) {
+        if (shotFrame == frame) {
+            if (Failed(device->SaveBackBuffer(path))) {
+                std::fprintf(stderr, "Veltrane: could not save the screenshot '%s'\n", path.c_str());
+            } else {
+                Trace("screenshot " + path);
+            }
+        }
+    }
+    device->Present();
+    backend->Swap();
+
+    ++fpsFrames;
+    if (frame == 1) {
+        fpsWindowStart = static_cast<std::uint32_t>(time * 1000.0);
+    } else if (double span = time - fpsWindowStart / 1000.0; span >= 1.0) {
+        fps = static_cast<float>(fpsFrames / span);
+        fpsFrames = 0;
+        fpsWindowStart = static_cast<std::uint32_t>(time * 1000.0);
+    }
+
+    if (opts.frames && frame >= *opts.frames && !quitting) {
+        quitting = true;
+        exitCode = 0;
+    }
+    return !quitting;
+}
+
+int Framework::MainLoop() {
+    while (Step()) {
+    }
+    if (deviceReady) {
+        deviceReady = false;
+        if (cb.deviceLost) {
+            cb.deviceLost();
+        }
+        if (cb.deviceDestroyed) {
+            cb.deviceDestroyed();
+        }
+        device.reset();
+    }
+    backend.reset();
+    return exitCode;
+}
+
+void Framework::Shutdown(int code) {
+    if (!quitting) {
+        quitting = true;
+        exitCode = code;
+    }
+}
+
+BackBufferDesc Framework::BackBuffer() const {
+    return device ? device->BackBuffer() : BackBufferDesc{};
+}
+
+Rect Framework::WindowRect() const {
+    return backend ? backend->ClientRect() : Rect{};
+}
+
+void Framework::ShowCursor(bool show) {
+    if (backend) {
+        backend->ShowCursor(show);
+    }
+}
+
+void Framework::SetCursorPosition(int x, int y) {
+    if (backend && !mouseCaptured) {
+        backend->WarpCursor(x, y);
+    }
+}
+
+void Framework::SetMouseCaptured(bool captured) {
+    if (captured == mouseCaptured) {
+        return;
+    }
+    mouseCaptured = captured;
+    if (backend) {
+        backend->SetRelativeMouse(captured);
+    }
+}
+
+void Framework::TakeMouseMotion(int& dx, int& dy) {
+    dx = motionX;
+    dy = motionY;
+    motionX = motionY = 0;
+}
+
+bool Framework::FindMediaFile(const std::string& name, std::string& found) const {
+    namespace fs = std::filesystem;
+    std::string rel = name;
+    for (char& c : rel) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    std::error_code ec;
+    std::vector<fs::path> roots{fs::current_path(ec)};
+    if (std::string exe = ExecutableDir(); !exe.empty()) {
+        roots.emplace_back(exe);
+    }
+    std::vector<fs::path> candidates;
+    for (const auto& r : roots) {
+        candidates.push_back(r / rel);
+    }
+    for (const auto& r : roots) {
+        fs::path dir = r;
+        for (int up = 0; up < 4 && !dir.empty(); ++up) {
+            candidates.push_back(dir / "game" / rel);
+            if (dir == dir.parent_path()) {
+                break;
+            }
+            dir = dir.parent_path();
+        }
+    }
+    for (const auto& c : candidates) {
+        if (fs::is_regular_file(c, ec)) {
+            found = c.lexically_normal().string();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindMediaFile(const std::string& name, std::string& found) {
+    if (Framework* fw = Framework::Current()) {
+        return fw->FindMediaFile(name, found);
+    }
+    std::string path = name;
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        found = path;
+        return true;
+    }
+    return false;
+}
+
+void Framework::ScheduleInput(std::uint64_t atFrame, const InputEvent& e) {
+    scripted.emplace(atFrame, e);
+}
+
+void Framework::SendMessage(std::uint32_t id, std::uint64_t wparam, std::int64_t lparam) {
+    if (cb.message) {
+        bool done = false;
+        cb.message(WindowMessage{id, wparam, lparam}, done);
+    }
+}
+
+void Framework::Dispatch(const InputEvent& e) {
+    if (record.is_open() && frame > 0) {
+        record << FormatScriptLine(frame, e) << '\n';
+    }
+    using T = InputEvent::Type;
+    switch (e.type) {
+    case T::KeyDown:
+    case T::KeyUp: {
+        if (e.key <= 0 || e.key > 255) {
+            break;
+        }
+        bool down = e.type == T::KeyDown;
+        bool wasDown = keys[e.key];
+        keys[e.key] = down;
+        const KeyInfo* k = KeyByDik(e.key);
+        int vk = k ? k->vk : 0;
+        if (vk == 0) {
+            break;
+        }
+        // Bit 30 of lparam: the key was already down (auto-repeat).
+        std::int64_t lparam = (static_cast<std::int64_t>(e.key) << 16) | (wasDown ? (1LL << 30) : 0);
+        SendMessage(down ? Msg::KeyDown : Msg::KeyUp, static_cast<std::uint64_t>(vk), lparam);
+        if (cb.keyboard) {
+            cb.keyboard(vk, down, keys[56] || keys[184]);
+        }
+        break;
+    }
+    case T::MouseMove:
+        motionX += e.x - cursorX;
+        motionY += e.y - cursorY;
+        cursorX = e.x;
+        cursorY = e.y;
+        SendMessage(Msg::MouseMove, 0, MakePointParam(e.x, e.y));
+        break;
+    case T::MouseMotion:
+        motionX += e.x;
+        motionY += e.y;
+        break;
+    case T::MouseDown:
+    case T::MouseUp: {
+        if (e.button < 0 || e.button > 7) {
+            break;
+        }
+        bool down = e.type == T::MouseDown;
+        mouseButtons[e.button] = down;
+        if (e.button == 0) {
+            SendMessage(down ? Msg::LButtonDown : Msg::LButtonUp, down ? 1 : 0,
+                        MakePointParam(cursorX, cursorY));
+        } else if (e.button == 1) {
+            SendMessage(down ? Msg::RButtonDown : Msg::RButtonUp, down ? 2 : 0,
+                        MakePointParam(cursorX, cursorY));
+        }
+        break;
+    }
+    case T::Wheel:
+        SendMessage(Msg::MouseWheel, static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.wheel << 16)),
+                    MakePointParam(cursorX, cursorY));
+        break;
+    case T::FocusLost:
+        hasFocus = false;
+        // Releases happen elsewhere while the window is in the background; forget the keys.
+        keys.fill(false);
+        mouseButtons.fill(false);
+        SendMessage(Msg::ActivateApp, 0, 0);
+        break;
+    case T::FocusGained:
+        hasFocus = true;
+        SendMessage(Msg::ActivateApp, 1, 0);
+        break;
+    case T::Quit:
+        Shutdown(0);
+        break;
+    }
+}
+
+void Framework::Trace(const std::string& what) {
+    if (!trace.is_open()) {
+        return;
+    }
+    char head[64];
+    std::snprintf(head, sizeof head, "frame %llu time %.3f: ", static_cast<unsigned long long>(frame), time);
+    trace << head << what << '\n';
+    trace.flush();
+}
+
+} // namespace platform

@@ -1,0 +1,153 @@
+// The application framework: window, device and its events, main loop, clock, input event
+// dispatch, cursor, media search, screenshots and trace. The game registers plain callback
+// functions; the framework raises them in a fixed order: device created, then reset, then
+// frames (move before render); lost before every later reset; lost and destroyed at shutdown.
+// Backends: SDL2 + OpenGL (a window, or SDL's offscreen driver) and headless (null device).
+#pragma once
+
+#include "Device.h"
+#include "InputEvent.h"
+#include "Options.h"
+#include "WindowMessage.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class WindowBackend;
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct Callbacks {
+    // Return false to report failure: device creation then stops the program.
+    bool (*deviceCreated)(Device&, const BackBufferDesc&) = nullptr;
+    bool (*deviceReset)(Device&, const BackBufferDesc&) = nullptr;
+    void (*deviceLost)() = nullptr;
+    void (*deviceDestroyed)() = nullptr;
+    void (*frameMove)(double time, float elapsed) = nullptr;
+    void (*frameRender)(Device&, double time, float elapsed) = nullptr;
+    // Virtual-key code; raised for key down and key up.
+    void (*keyboard)(int vk, bool down, bool altDown) = nullptr;
+    // Sets noFurtherProcessing when the game consumed the message.
+    long (*message)(const WindowMessage&, bool& noFurtherProcessing) = nullptr;
+};
+
+class Framework {
+  public:
+    // The newest framework becomes the current one (Framework::Current) until it is destroyed.
+    Framework();
+    ~Framework();
+    Framework(const Framework&) = delete;
+    Framework& operator=(const Framework&) = delete;
+
+    // Null when no framework exists.
+    static Framework* Current();
+
+    void SetCallbacks(const Callbacks& callbacks) { cb = callbacks; }
+    // Parses the command line. Returns 0 to go on; 2 after printing a one-line message for an
+    // option it does not know; 1 when an input script cannot be read.
+    int Init(int argc, const char* const* argv);
+    int Init(const Options& options);
+    const Options& GetOptions() const { return opts; }
+
+    // Opens the window (or nothing, headless). False when no video backend works.
+    bool CreateAppWindow(const std::string& title);
+    // Creates the device and raises created + reset. On failure prints the reason and
+    // returns it; the program should then exit with MainLoop's code.
+    Result CreateDevice(bool windowed, int width, int height);
+    // Runs frames until Shutdown, a closed window or the --frames count; then raises lost
+    // and destroyed and returns the exit code.
+    int MainLoop();
+    // One frame: events, move, render, screenshot, present. False once the loop should end.
+    bool Step();
+    // Ends the main loop after the current frame with this exit code.
+    void Shutdown(int exitCode);
+    bool IsQuitting() const { return quitting; }
+
+    // A lost + reset pair with the new back-buffer size.
+    bool ToggleFullScreen();
+    bool IsWindowed() const { return windowed; }
+
+    // Seconds since start (virtual with --fixed-dt) and the elapsed time of this frame.
+    double Time() const { return time; }
+    float ElapsedTime() const { return elapsed; }
+    // Number of the frame being run; the first frame is 1.
+    std::uint64_t FrameNumber() const { return frame; }
+    float Fps() const { return fps; }
+
+    Device* GetDevice() const { return device.get(); }
+    BackBufferDesc BackBuffer() const;
+    // The window's client rectangle in screen coordinates.
+    Rect WindowRect() const;
+    bool IsActive() const { return hasFocus; }
+    void ShowCursor(bool show);
+    // Screen coordinates. Ignored while the mouse is captured for play.
+    void SetCursorPosition(int x, int y);
+    // Relative mouse mode: the cursor stays put and only motion is reported.
+    void SetMouseCaptured(bool captured);
+    bool IsMouseCaptured() const { return mouseCaptured; }
+
+    // Turns '\' into '/' and looks in the working folder, beside the executable, then in
+    // game/ above either. On success stores the path found in `found`.
+    bool FindMediaFile(const std::string& name, std::string& found) const;
+
+    // Device input as the input devices read it.
+    const std::array<bool, 256>& KeyState() const { return keys; }
+    const std::array<bool, 8>& MouseButtons() const { return mouseButtons; }
+    // Mouse motion since the last call, then zero.
+    void TakeMouseMotion(int& dx, int& dy);
+
+    // Queues an event for the start of a frame (the current one if already past).
+    void ScheduleInput(std::uint64_t frame, const InputEvent& e);
+    // Dispatches an event at once, as if it came from the window.
+    void Dispatch(const InputEvent& e);
+
+    // Appends "frame N time T: what" to the trace file of --trace.
+    void Trace(const std::string& what);
+
+  private:
+    void RaiseLostAndReset(const BackBufferDesc& size);
+    void SendMessage(std::uint32_t id, std::uint64_t wparam, std::int64_t lparam);
+    void UpdateClock();
+
+    Callbacks cb;
+    Options opts;
+    std::unique_ptr<WindowBackend> backend;
+    std::unique_ptr<Device> device;
+    bool deviceReady = false;
+    bool windowed = true;
+    bool quitting = false;
+    int exitCode = 0;
+    double time = 0;
+    float elapsed = 0;
+    std::uint64_t frame = 0;
+    std::uint32_t startMs = 0;
+    std::uint32_t lastMs = 0;
+    float fps = 0;
+    std::uint32_t fpsWindowStart = 0;
+    int fpsFrames = 0;
+    std::array<bool, 256> keys{};
+    std::array<bool, 8> mouseButtons{};
+    int motionX = 0, motionY = 0;
+    int cursorX = 0, cursorY = 0;
+    bool hasFocus = true;
+    bool mouseCaptured = false;
+    std::multimap<std::uint64_t, InputEvent> scripted;
+    std::ofstream trace;
+    std::ofstream record;
+    Framework* previous = nullptr;
+};
+
+// The media search of the current framework; without one, the name itself (with '/' for
+// '\\') if that file exists.
+bool FindMediaFile(const std::string& name, std::string& found);
+
+} // namespace platform

@@ -1,0 +1,389 @@
+// OpenGL 3.3 core device. Vertex buffers and textures keep their GL objects in subclasses
+// defined here; the base classes keep the bytes, so locks work the same as on the null device.
+#include "GlDevice.h"
+
+#include "Image.h"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+class GlVertexBuffer : public VertexBuffer {
+  public:
+    GlVertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf, Pool pool)
+        : VertexBuffer(size, usage, fvf, pool) {
+        glGenBuffers(1, &name);
+    }
+    ~GlVertexBuffer() override { glDeleteBuffers(1, &name); }
+
+    // Binds the buffer, uploading the bytes when they changed since the last draw.
+    void Bind() {
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        if (uploaded != Version() || !everUploaded) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Size()), Data(), GL_DYNAMIC_DRAW);
+            uploaded = Version();
+            everUploaded = true;
+        }
+    }
+
+  private:
+    GLuint name = 0;
+    std::uint64_t uploaded = 0;
+    bool everUploaded = false;
+};
+
+class GlTexture : public Texture {
+  public:
+    GlTexture(const Image& img) : Texture(img.width, img.height) {
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    ~GlTexture() override { glDeleteTextures(1, &name); }
+    GLuint Name() const { return name; }
+
+  private:
+    GLuint name = 0;
+};
+
+const char* vertexSource = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aTexCoord;
+uniform bool uPretransformed;
+uniform vec2 uScreen;
+uniform mat4 uWvp;
+uniform bool uHasColor;
+out vec4 vColor;
+out vec2 vTexCoord;
+void main() {
+    if (uPretransformed) {
+        // Screen pixels with the origin at the top left; 1/w carried for perspective.
+        float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
+        vec2 ndc = vec2(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0);
+        gl_Position = vec4(ndc * w, (aPosition.z * 2.0 - 1.0) * w, w);
+    } else {
+        // Row-vector matrices uploaded as they are read as their transpose, so this is p * M.
+        vec4 p = uWvp * vec4(aPosition.xyz, 1.0);
+        gl_Position = vec4(p.x, p.y, p.z * 2.0 - p.w, p.w);
+    }
+    vColor = uHasColor ? aColor : vec4(1.0);
+    vTexCoord = aTexCoord;
+}
+)";
+
+const char* fragmentSource = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTexCoord;
+uniform bool uHasTexture;
+uniform sampler2D uTexture;
+uniform int uColorOp;
+uniform int uAlphaOp;
+out vec4 fragColor;
+void main() {
+    vec4 t = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
+    vec3 rgb;
+    if (uColorOp == 2) rgb = t.rgb;          // texture only
+    else if (uColorOp == 3) rgb = vColor.rgb; // diffuse only
+    else rgb = t.rgb * vColor.rgb;
+    float a;
+    if (uAlphaOp == 2) a = t.a;
+    else if (uAlphaOp == 3) a = vColor.a;
+    else a = t.a * vColor.a;
+    fragColor = vec4(rgb, a);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        std::fprintf(stderr, "Veltrane: shader compile failed: %s\n", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLenum BlendFactor(std::uint32_t b) {
+    switch (b) {
+    case Blend::Zero:
+        return GL_ZERO;
+    case Blend::One:
+        return GL_ONE;
+    case Blend::SrcColor:
+        return GL_SRC_COLOR;
+    case Blend::InvSrcColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case Blend::InvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::DestAlpha:
+        return GL_DST_ALPHA;
+    case Blend::InvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case Blend::DestColor:
+        return GL_DST_COLOR;
+    case Blend::InvDestColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum GlPrimitive(PrimitiveType t) {
+    switch (t) {
+    case PrimitiveType::PointList:
+        return GL_POINTS;
+    case PrimitiveType::LineList:
+        return GL_LINES;
+    case PrimitiveType::LineStrip:
+        return GL_LINE_STRIP;
+    case PrimitiveType::TriangleList:
+        return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+} // namespace
+
+GlDevice::GlDevice(const BackBufferDesc& desc) : Device(desc) {}
+
+GlDevice::~GlDevice() {
+    if (program) {
+        glDeleteProgram(program);
+    }
+    if (vao) {
+        glDeleteVertexArrays(1, &vao);
+    }
+}
+
+bool GlDevice::Init() {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        return false;
+    }
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        return false;
+    }
+    uPretransformed = glGetUniformLocation(program, "uPretransformed");
+    uScreen = glGetUniformLocation(program, "uScreen");
+    uWvp = glGetUniformLocation(program, "uWvp");
+    uHasColor = glGetUniformLocation(program, "uHasColor");
+    uHasTexture = glGetUniformLocation(program, "uHasTexture");
+    uTexture = glGetUniformLocation(program, "uTexture");
+    uColorOp = glGetUniformLocation(program, "uColorOp");
+    uAlphaOp = glGetUniformLocation(program, "uAlphaOp");
+    glGenVertexArrays(1, &vao);
+    glViewport(0, 0, backBuffer.width, backBuffer.height);
+    // Front faces are clockwise on screen, as the game's meshes and levels are wound.
+    glFrontFace(GL_CW);
+    return true;
+}
+
+void GlDevice::Resize(const BackBufferDesc& desc) {
+    Device::Resize(desc);
+    glViewport(0, 0, desc.width, desc.height);
+}
+
+Result GlDevice::Clear(std::uint32_t flags, Color color, float z, std::uint32_t stencil) {
+    GLbitfield bits = 0;
+    if (flags & ClearFlag::Target) {
+        glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                     ((color >> 24) & 0xFF) / 255.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & ClearFlag::ZBuffer) {
+        glClearDepth(z);
+        glDepthMask(GL_TRUE);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & ClearFlag::Stencil) {
+        glClearStencil(static_cast<GLint>(stencil));
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(bits);
+    return Result::Ok;
+}
+
+Result GlDevice::Present() {
+    glFlush();
+    return Result::Ok;
+}
+
+std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(std::size_t size, std::uint32_t usage,
+                                                           std::uint32_t fvf, Pool pool) {
+    if (size == 0) {
+        return nullptr;
+    }
+    return std::make_unique<GlVertexBuffer>(size, usage, fvf, pool);
+}
+
+std::unique_ptr<Texture> GlDevice::CreateTextureFromFile(const std::string& path, Result* result) {
+    Image img = LoadImage(path);
+    if (img.Empty()) {
+        if (result) {
+            *result = Result::NotFound;
+        }
+        return nullptr;
+    }
+    if (result) {
+        *result = Result::Ok;
+    }
+    return std::make_unique<GlTexture>(img);
+}
+
+void GlDevice::ApplyStates() {
+    auto rs = [this](RenderState s) { return renderStates[static_cast<int>(s)]; };
+    if (rs(RenderState::AlphaBlendEnable)) {
+        glEnable(GL_BLEND);
+        glBlendFunc(BlendFactor(rs(RenderState::SrcBlend)), BlendFactor(rs(RenderState::DestBlend)));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    bool pretransformed = (currentFvf & Fvf::XyzRhw) != 0;
+    // Pre-transformed geometry still tests depth in Direct3D; keep the same rule.
+    if (rs(RenderState::ZEnable)) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(rs(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+    std::uint32_t cull = rs(RenderState::CullMode);
+    if (cull == Cull::None) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        // Culling counter-clockwise triangles keeps the clockwise front faces.
+        glCullFace(cull == Cull::CounterClockwise ? GL_BACK : GL_FRONT);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, rs(RenderState::FillMode) == FillMode::Wireframe ? GL_LINE : GL_FILL);
+
+    glUseProgram(program);
+    glUniform1i(uPretransformed, pretransformed ? 1 : 0);
+    glUniform2f(uScreen, static_cast<float>(backBuffer.width), static_cast<float>(backBuffer.height));
+    Matrix wvp = transforms[0] * transforms[1] * transforms[2];
+    glUniformMatrix4fv(uWvp, 1, GL_FALSE, &wvp.m[0][0]);
+    glUniform1i(uHasColor, (currentFvf & Fvf::Diffuse) ? 1 : 0);
+    auto* tex = dynamic_cast<GlTexture*>(textures[0]);
+    std::uint32_t colorOp = stageStates[0][static_cast<int>(TextureStageState::ColorOp)];
+    bool useTexture = tex && (currentFvf & Fvf::Tex1) && colorOp != TextureOp::Disable;
+    glUniform1i(uHasTexture, useTexture ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, useTexture ? tex->Name() : 0);
+    glUniform1i(uTexture, 0);
+    auto opCode = [this](TextureStageState op, TextureStageState arg1) -> int {
+        std::uint32_t o = stageStates[0][static_cast<int>(op)];
+        std::uint32_t a1 = stageStates[0][static_cast<int>(arg1)];
+        if (o == TextureOp::SelectArg1) {
+            return a1 == TextureArg::Texture ? 2 : 3;
+        }
+        if (o == TextureOp::SelectArg2 || o == TextureOp::Disable) {
+            return 3;
+        }
+        return 4;
+    };
+    glUniform1i(uColorOp, opCode(TextureStageState::ColorOp, TextureStageState::ColorArg1));
+    glUniform1i(uAlphaOp, opCode(TextureStageState::AlphaOp, TextureStageState::AlphaArg1));
+}
+
+void GlDevice::BindStream() {
+    glBindVertexArray(vao);
+    static_cast<GlVertexBuffer*>(stream)->Bind();
+    for (GLuint i = 0; i < 4; ++i) {
+        glDisableVertexAttribArray(i);
+    }
+    std::size_t offset = streamOffset;
+    auto stride = static_cast<GLsizei>(streamStride);
+    auto at = [](std::size_t o) { return reinterpret_cast<const void*>(o); };
+    if (currentFvf & Fvf::XyzRhw) {
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(offset));
+        offset += 16;
+    } else if (currentFvf & Fvf::Xyz) {
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offset));
+        offset += 12;
+    }
+    if (currentFvf & Fvf::Normal) {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offset));
+        offset += 12;
+    }
+    if (currentFvf & Fvf::Diffuse) {
+        // Packed ARGB in little-endian memory is the byte order B, G, R, A.
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offset));
+        offset += 4;
+    }
+    if (currentFvf & Fvf::Tex1) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offset));
+    }
+}
+
+Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+    Result r = ValidateDraw(type, startVertex, primitiveCount);
+    if (Failed(r) || !dynamic_cast<GlVertexBuffer*>(stream)) {
+        return Result::Fail;
+    }
+    ApplyStates();
+    BindStream();
+    glDrawArrays(GlPrimitive(type), static_cast<GLint>(startVertex),
+                 static_cast<GLsizei>(VerticesFor(type, primitiveCount)));
+    return Result::Ok;
+}
+
+Result GlDevice::ReadBackBuffer(Image& out) {
+    glFinish();
+    out.width = backBuffer.width;
+    out.height = backBuffer.height;
+    out.rgba.assign(std::size_t(out.width) * out.height * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    // GL's first row is the bottom one.
+    std::size_t row = std::size_t(out.width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < out.height / 2; ++y) {
+        std::uint8_t* a = out.rgba.data() + y * row;
+        std::uint8_t* b = out.rgba.data() + (out.height - 1 - y) * row;
+        std::copy(a, a + row, tmp.begin());
+        std::copy(b, b + row, a);
+        std::copy(tmp.begin(), tmp.end(), b);
+    }
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) {
+        out.rgba[i] = 0xFF; // the window is opaque whatever alpha the frame left behind
+    }
+    return glGetError() == GL_NO_ERROR ? Result::Ok : Result::Fail;
+}
+
+} // namespace platform

@@ -1,0 +1,42 @@
+// The OpenGL 3.3 core backend of the device. Private to the platform: the framework creates
+// it once a GL context is current. It emulates the fixed-function cases the game uses
+// (pre-transformed or transformed vertices, a diffuse colour, one texture modulated by it)
+// with one small built-in shader program.
+#pragma once
+
+#include "Device.h"
+
+#include <epoxy/gl.h>
+
+namespace platform {
+
+class GlDevice : public Device {
+  public:
+    explicit GlDevice(const BackBufferDesc& desc);
+    ~GlDevice() override;
+
+    // False when the shaders do not compile; the device is unusable then.
+    bool Init();
+
+    Result Clear(std::uint32_t flags, Color color, float z, std::uint32_t stencil) override;
+    Result Present() override; // the framework swaps; this only flushes
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf,
+                                                     Pool pool) override;
+    std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
+                                                   Result* result = nullptr) override;
+    Result DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
+                         std::uint32_t primitiveCount) override;
+    Result ReadBackBuffer(Image& out) override;
+    void Resize(const BackBufferDesc& desc) override;
+
+  private:
+    void ApplyStates();
+    void BindStream();
+
+    GLuint program = 0;
+    GLuint vao = 0;
+    GLint uPretransformed = -1, uScreen = -1, uWvp = -1, uHasColor = -1, uHasTexture = -1, uTexture = -1,
+          uColorOp = -1, uAlphaOp = -1;
+};
+
+} // namespace platform

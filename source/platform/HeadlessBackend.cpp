@@ -1,0 +1,39 @@
+// No window at all: a null device of the requested size, no input but scripted input.
+#include "Framework.h"
+#include "NullDevice.h"
+#include "WindowBackend.h"
+
+namespace platform {
+
+namespace {
+
+class HeadlessBackend : public WindowBackend {
+  public:
+    HeadlessBackend(int w, int h) : size{w, h} {}
+    bool CreateWindow(const std::string&, int, int, bool) override { return true; }
+    std::unique_ptr<Device> CreateDevice() override { return std::make_unique<NullDevice>(size); }
+    void PollEvents(std::vector<InputEvent>&, bool&) override {}
+    void Swap() override {}
+    bool SetFullScreen(bool on) override {
+        // Without a screen, full screen keeps the size; the device events still happen.
+        fullscreen = on;
+        return true;
+    }
+    BackBufferDesc DrawableSize() const override { return size; }
+    Rect ClientRect() const override { return {0, 0, size.width, size.height}; }
+    void ShowCursor(bool) override {}
+    void WarpCursor(int, int) override {}
+    void SetRelativeMouse(bool) override {}
+
+  private:
+    BackBufferDesc size;
+    bool fullscreen = false;
+};
+
+} // namespace
+
+std::unique_ptr<WindowBackend> MakeHeadlessBackend(int width, int height) {
+    return std::make_unique<HeadlessBackend>(width, height);
+}
+
+} // namespace platform

@@ -1,0 +1,172 @@
+#include "InputEvent.h"
+
+#include "Keys.h"
+
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+const char* ButtonName(int b) {
+    switch (b) {
+    case 0:
+        return "left";
+    case 1:
+        return "right";
+    case 2:
+        return "middle";
+    default:
+        return nullptr;
+    }
+}
+
+bool ParseButton(const std::string& word, int& b) {
+    if (word == "left") {
+        b = 0;
+    } else if (word == "right") {
+        b = 1;
+    } else if (word == "middle") {
+        b = 2;
+    } else if (word.size() == 1 && word[0] >= '4' && word[0] <= '8') {
+        b = word[0] - '1';
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string FormatScriptLine(std::uint64_t frame, const InputEvent& e) {
+    std::ostringstream s;
+    s << "frame " << frame << ": ";
+    switch (e.type) {
+    case InputEvent::Type::KeyDown:
+    case InputEvent::Type::KeyUp: {
+        const KeyInfo* k = KeyByDik(e.key);
+        s << "key " << (e.type == InputEvent::Type::KeyDown ? "down " : "up ");
+        if (k) {
+            s << k->name;
+        } else {
+            s << "#" << e.key;
+        }
+        break;
+    }
+    case InputEvent::Type::MouseMove:
+        s << "mouse move " << e.x << " " << e.y;
+        break;
+    case InputEvent::Type::MouseMotion:
+        s << "mouse motion " << e.x << " " << e.y;
+        break;
+    case InputEvent::Type::MouseDown:
+    case InputEvent::Type::MouseUp: {
+        s << "mouse " << (e.type == InputEvent::Type::MouseDown ? "down " : "up ");
+        if (const char* n = ButtonName(e.button)) {
+            s << n;
+        } else {
+            s << (e.button + 1);
+        }
+        break;
+    }
+    case InputEvent::Type::Wheel:
+        s << "wheel " << e.wheel;
+        break;
+    case InputEvent::Type::FocusLost:
+        s << "focus lost";
+        break;
+    case InputEvent::Type::FocusGained:
+        s << "focus gained";
+        break;
+    case InputEvent::Type::Quit:
+        s << "quit";
+        break;
+    }
+    return s.str();
+}
+
+bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') {
+            continue;
+        }
+        std::istringstream words(line.substr(first));
+        std::string w;
+        long long frame = -1;
+        if (!(words >> w) || w != "frame" || !(words >> frame) || frame < 1) {
+            return fail("expected 'frame N:' with N >= 1");
+        }
+        words >> std::ws;
+        if (words.get() != ':') {
+            return fail("expected ':' after the frame number");
+        }
+        ScriptedEvent se;
+        se.frame = static_cast<std::uint64_t>(frame);
+        InputEvent& e = se.event;
+        std::string what, sub;
+        words >> what;
+        if (what == "key") {
+            std::string name;
+            if (!(words >> sub >> name) || (sub != "down" && sub != "up")) {
+                return fail("expected 'key down NAME' or 'key up NAME'");
+            }
+            const KeyInfo* k = KeyByName(name);
+            if (!k) {
+                return fail("unknown key '" + name + "'");
+            }
+            e.type = sub == "down" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+            e.key = k->dik;
+        } else if (what == "mouse") {
+            words >> sub;
+            if (sub == "move" || sub == "motion") {
+                if (!(words >> e.x >> e.y)) {
+                    return fail("expected two numbers after 'mouse " + sub + "'");
+                }
+                e.type = sub == "move" ? InputEvent::Type::MouseMove : InputEvent::Type::MouseMotion;
+            } else if (sub == "down" || sub == "up") {
+                std::string b;
+                if (!(words >> b) || !ParseButton(b, e.button)) {
+                    return fail("expected a mouse button: left, right, middle or 4 to 8");
+                }
+                e.type = sub == "down" ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
+            } else {
+                return fail("expected 'mouse move', 'mouse motion', 'mouse down' or 'mouse up'");
+            }
+        } else if (what == "wheel") {
+            if (!(words >> e.wheel)) {
+                return fail("expected a number after 'wheel'");
+            }
+            e.type = InputEvent::Type::Wheel;
+        } else if (what == "focus") {
+            words >> sub;
+            if (sub != "lost" && sub != "gained") {
+                return fail("expected 'focus lost' or 'focus gained'");
+            }
+            e.type = sub == "lost" ? InputEvent::Type::FocusLost : InputEvent::Type::FocusGained;
+        } else if (what == "quit") {
+            e.type = InputEvent::Type::Quit;
+        } else {
+            return fail("unknown event '" + what + "'");
+        }
+        std::string rest;
+        if (words >> rest && rest[0] != '#') {
+            return fail("unexpected text '" + rest + "'");
+        }
+        out.push_back(se);
+    }
+    return true;
+}
+
+} // namespace platform

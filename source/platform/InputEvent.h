@@ -1,0 +1,48 @@
+// One input event as the framework dispatches, records and replays it, and the readable
+// line format of input scripts:
+//   frame 130: key down Return      frame 131: key up Return
+//   frame 140: mouse move 400 300   (window position)   frame 141: mouse motion 5 -3 (relative)
+//   frame 142: mouse down left      frame 143: mouse up right   (left, right, middle, 4..8)
+//   frame 144: wheel 120            frame 150: focus lost        frame 151: focus gained
+//   frame 200: quit
+// Blank lines and lines starting with '#' are ignored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct InputEvent {
+    enum class Type {
+        KeyDown,
+        KeyUp,
+        MouseMove,
+        MouseMotion,
+        MouseDown,
+        MouseUp,
+        Wheel,
+        FocusLost,
+        FocusGained,
+        Quit
+    };
+    Type type = Type::KeyDown;
+    int key = 0; // scan code for key events
+    int x = 0;   // window position (MouseMove) or relative motion (MouseMotion)
+    int y = 0;
+    int button = 0; // 0 left, 1 right, 2 middle, 3..7 further buttons
+    int wheel = 0;
+};
+
+struct ScriptedEvent {
+    std::uint64_t frame = 0;
+    InputEvent event;
+};
+
+// Formats one event as a script line, without the line break.
+std::string FormatScriptLine(std::uint64_t frame, const InputEvent& e);
+// Parses a whole script. On a bad line returns false with "line N: reason" in error.
+bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, std::string& error);
+
+} // namespace platform

@@ -1,0 +1,133 @@
+// Assimp reads .X text files; the flags keep the file's left-handed positions, normals,
+// texture coordinates and winding, and bake the frame hierarchy into the vertices.
+#include "Mesh.h"
+
+#include "Framework.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <cstring>
+#include <filesystem>
+
+namespace platform {
+
+namespace {
+
+ColorValue ReadColor(const aiMaterial* m, const char* key, unsigned type, unsigned index, float alpha) {
+    aiColor4D c(0, 0, 0, alpha);
+    if (m->Get(key, type, index, c) != AI_SUCCESS) {
+        return {0, 0, 0, alpha};
+    }
+    return {c.r, c.g, c.b, alpha};
+}
+
+} // namespace
+
+Result Mesh::Create(Device& device, const std::string& path) {
+    Destroy();
+    if (!std::filesystem::is_regular_file(path)) {
+        return Result::NotFound;
+    }
+    Assimp::Importer importer;
+    const aiScene* scene =
+        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_ConvertToLeftHanded |
+                                    aiProcess_JoinIdenticalVertices | aiProcess_PreTransformVertices);
+    if (!scene || !scene->mRootNode || scene->mNumMeshes == 0) {
+        return Result::InvalidData;
+    }
+
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
+        const aiMaterial* am = scene->mMaterials[i];
+        float opacity = 1.0f;
+        am->Get(AI_MATKEY_OPACITY, opacity);
+        MeshMaterial mat;
+        mat.diffuse = ReadColor(am, AI_MATKEY_COLOR_DIFFUSE, opacity);
+        mat.ambient = ReadColor(am, AI_MATKEY_COLOR_AMBIENT, 1.0f);
+        mat.specular = ReadColor(am, AI_MATKEY_COLOR_SPECULAR, 1.0f);
+        mat.emissive = ReadColor(am, AI_MATKEY_COLOR_EMISSIVE, 1.0f);
+        am->Get(AI_MATKEY_SHININESS, mat.power);
+        aiString tex;
+        if (am->GetTexture(aiTextureType_DIFFUSE, 0, &tex) == AI_SUCCESS && tex.length > 0) {
+            mat.textureFile = tex.C_Str();
+            std::string file = mat.textureFile;
+            for (char& c : file) {
+                if (c == '\\') {
+                    c = '/';
+                }
+            }
+            std::string base = std::filesystem::path(file).filename().string();
+            std::string found;
+            std::unique_ptr<Texture> t;
+            if (auto beside = folder / base; std::filesystem::is_regular_file(beside)) {
+                t = device.CreateTextureFromFile(beside.string());
+            } else if (Framework* fw = Framework::Current();
+                       fw &&
+                       (fw->FindMediaFile(base, found) || fw->FindMediaFile("textures/" + base, found))) {
+                t = device.CreateTextureFromFile(found);
+            }
+            mat.texture = t.get();
+            if (t) {
+                ownedTextures.push_back(std::move(t));
+            }
+        }
+        materials.push_back(mat);
+    }
+
+    std::size_t total = 0;
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+        total += scene->mMeshes[i]->mNumVertices;
+    }
+    if (total == 0) {
+        Destroy();
+        return Result::InvalidData;
+    }
+    vertices = device.CreateVertexBuffer(total * VertexStride, 0, VertexFvf, Pool::Managed);
+    void* raw = nullptr;
+    if (!vertices || Failed(vertices->Lock(0, 0, &raw))) {
+        Destroy();
+        return Result::Fail;
+    }
+    auto* out = static_cast<float*>(raw);
+    std::uint32_t base = 0;
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+        const aiMesh* m = scene->mMeshes[i];
+        for (unsigned v = 0; v < m->mNumVertices; ++v) {
+            aiVector3D n = m->HasNormals() ? m->mNormals[v] : aiVector3D(0, 1, 0);
+            aiVector3D uv = m->HasTextureCoords(0) ? m->mTextureCoords[0][v] : aiVector3D(0, 0, 0);
+            const float vals[8] = {
+                m->mVertices[v].x, m->mVertices[v].y, m->mVertices[v].z, n.x, n.y, n.z, uv.x, uv.y};
+            std::memcpy(out, vals, sizeof vals);
+            out += 8;
+        }
+        MeshSubset subset{m->mMaterialIndex, static_cast<std::uint32_t>(indices.size()), 0};
+        for (unsigned f = 0; f < m->mNumFaces; ++f) {
+            const aiFace& face = m->mFaces[f];
+            if (face.mNumIndices != 3) {
+                continue; // points and lines left by the triangulation
+            }
+            for (unsigned k = 0; k < 3; ++k) {
+                indices.push_back(base + face.mIndices[k]);
+            }
+        }
+        subset.indexCount = static_cast<std::uint32_t>(indices.size()) - subset.firstIndex;
+        subsets.push_back(subset);
+        base += m->mNumVertices;
+    }
+    vertices->Unlock();
+    vertexCount = total;
+    return Result::Ok;
+}
+
+void Mesh::Destroy() {
+    vertices.reset();
+    vertexCount = 0;
+    indices.clear();
+    materials.clear();
+    subsets.clear();
+    ownedTextures.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+// A mesh loaded from a .X file: one vertex buffer (position, normal, texture coordinates,
+// 32 bytes a vertex), triangle indices, and one subset per material with its colours and
+// texture. The mesh owns its buffer and textures. Depends on Device; loads through Assimp.
+#pragma once
+
+#include "Color.h"
+#include "Device.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct MeshMaterial {
+    ColorValue diffuse;
+    ColorValue ambient;
+    ColorValue specular;
+    ColorValue emissive;
+    float power = 0;
+    std::string textureFile;    // as written in the file, may be empty
+    Texture* texture = nullptr; // owned by the mesh; null when missing or unreadable
+};
+
+struct MeshSubset {
+    std::uint32_t material = 0;   // index into Materials()
+    std::uint32_t firstIndex = 0; // into Indices()
+    std::uint32_t indexCount = 0; // a multiple of 3
+};
+
+class Mesh {
+  public:
+    static constexpr std::uint32_t VertexFvf = Fvf::Xyz | Fvf::Normal | Fvf::Tex1;
+    static constexpr std::size_t VertexStride = 32;
+
+    explicit Mesh(std::string name) : name(std::move(name)) {}
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    // Loads the file; on failure the mesh stays empty and the reason is returned.
+    // Textures are looked for beside the file, then through the framework's media search.
+    Result Create(Device& device, const std::string& path);
+    // Releases the buffer and textures; the mesh can be created again.
+    void Destroy();
+
+    const std::string& Name() const { return name; }
+    std::size_t NumVertices() const { return vertexCount; }
+    std::size_t NumFaces() const { return indices.size() / 3; }
+    VertexBuffer* GetVertexBuffer() const { return vertices.get(); }
+    const std::vector<std::uint32_t>& Indices() const { return indices; }
+    std::vector<MeshMaterial>& Materials() { return materials; }
+    const std::vector<MeshMaterial>& Materials() const { return materials; }
+    const std::vector<MeshSubset>& Subsets() const { return subsets; }
+
+  private:
+    std::string name;
+    std::unique_ptr<VertexBuffer> vertices;
+    std::size_t vertexCount = 0;
+    std::vector<std::uint32_t> indices;
+    std::vector<MeshMaterial> materials;
+    std::vector<MeshSubset> subsets;
+    std::vector<std::unique_ptr<Texture>> ownedTextures;
+};
+
+} // namespace platform

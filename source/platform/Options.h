@@ -1,0 +1,32 @@
+// The framework's command-line options, shared by every backend.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct Options {
+    bool headless = false;               // null device, no window
+    std::optional<double> fixedDt;       // virtual clock: every frame lasts exactly this long
+    std::optional<std::uint64_t> frames; // quit with exit code 0 after this many frames
+    std::vector<std::pair<std::uint64_t, std::string>> screenshots; // after frame N is drawn
+    std::uint32_t randomStart = 1;                                  // --seed
+    int width = 1024;
+    int height = 768;
+    bool fullscreen = false;
+    std::string tracePath;
+    std::string recordInputPath;
+    std::string playInputPath;
+};
+
+// Parses argv[1..]. Returns false with a one-line message for the first option it does not
+// know or whose value is malformed.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+// The option list for --help and error messages.
+const char* OptionsUsage();
+
+} // namespace platform

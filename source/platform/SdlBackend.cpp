@@ -1,0 +1,314 @@
+// SDL2 window with an OpenGL 3.3 core context. Works in an X or Wayland session and, with
+// SDL_VIDEODRIVER=offscreen, on a machine without a display (EGL on Mesa).
+#include "Framework.h"
+#include "GlDevice.h"
+#include "WindowBackend.h"
+
+#include <SDL.h>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// SDL scancode (USB usage) to PC scan code, for the keys the game and its scripts know.
+int DikFromScancode(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+        static const int letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+        return letters[sc - SDL_SCANCODE_A];
+    }
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) {
+        return 2 + (sc - SDL_SCANCODE_1);
+    }
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+        return 59 + (sc - SDL_SCANCODE_F1);
+    }
+    switch (sc) {
+    case SDL_SCANCODE_RETURN:
+        return 28;
+    case SDL_SCANCODE_ESCAPE:
+        return 1;
+    case SDL_SCANCODE_BACKSPACE:
+        return 14;
+    case SDL_SCANCODE_TAB:
+        return 15;
+    case SDL_SCANCODE_SPACE:
+        return 57;
+    case SDL_SCANCODE_MINUS:
+        return 12;
+    case SDL_SCANCODE_EQUALS:
+        return 13;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return 26;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return 27;
+    case SDL_SCANCODE_BACKSLASH:
+        return 43;
+    case SDL_SCANCODE_SEMICOLON:
+        return 39;
+    case SDL_SCANCODE_APOSTROPHE:
+        return 40;
+    case SDL_SCANCODE_GRAVE:
+        return 41;
+    case SDL_SCANCODE_COMMA:
+        return 51;
+    case SDL_SCANCODE_PERIOD:
+        return 52;
+    case SDL_SCANCODE_SLASH:
+        return 53;
+    case SDL_SCANCODE_CAPSLOCK:
+        return 58;
+    case SDL_SCANCODE_F11:
+        return 87;
+    case SDL_SCANCODE_F12:
+        return 88;
+    case SDL_SCANCODE_LCTRL:
+        return 29;
+    case SDL_SCANCODE_LSHIFT:
+        return 42;
+    case SDL_SCANCODE_LALT:
+        return 56;
+    case SDL_SCANCODE_RCTRL:
+        return 157;
+    case SDL_SCANCODE_RSHIFT:
+        return 54;
+    case SDL_SCANCODE_RALT:
+        return 184;
+    case SDL_SCANCODE_HOME:
+        return 199;
+    case SDL_SCANCODE_UP:
+        return 200;
+    case SDL_SCANCODE_PAGEUP:
+        return 201;
+    case SDL_SCANCODE_LEFT:
+        return 203;
+    case SDL_SCANCODE_RIGHT:
+        return 205;
+    case SDL_SCANCODE_END:
+        return 207;
+    case SDL_SCANCODE_DOWN:
+        return 208;
+    case SDL_SCANCODE_PAGEDOWN:
+        return 209;
+    case SDL_SCANCODE_INSERT:
+        return 210;
+    case SDL_SCANCODE_DELETE:
+        return 211;
+    case SDL_SCANCODE_KP_ENTER:
+        return 156;
+    case SDL_SCANCODE_KP_0:
+        return 82;
+    case SDL_SCANCODE_KP_1:
+        return 79;
+    case SDL_SCANCODE_KP_2:
+        return 80;
+    case SDL_SCANCODE_KP_3:
+        return 81;
+    case SDL_SCANCODE_KP_4:
+        return 75;
+    case SDL_SCANCODE_KP_5:
+        return 76;
+    case SDL_SCANCODE_KP_6:
+        return 77;
+    case SDL_SCANCODE_KP_7:
+        return 71;
+    case SDL_SCANCODE_KP_8:
+        return 72;
+    case SDL_SCANCODE_KP_9:
+        return 73;
+    case SDL_SCANCODE_KP_PLUS:
+        return 78;
+    case SDL_SCANCODE_KP_MINUS:
+        return 74;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return 55;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return 181;
+    case SDL_SCANCODE_KP_PERIOD:
+        return 83;
+    default:
+        return 0;
+    }
+}
+
+int ButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    case SDL_BUTTON_X1:
+        return 3;
+    case SDL_BUTTON_X2:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+class SdlBackend : public WindowBackend {
+  public:
+    ~SdlBackend() override {
+        if (context) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        if (started) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+
+    bool CreateWindow(const std::string& title, int width, int height, bool fullscreen) override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "Veltrane: no video: %s\n", SDL_GetError());
+            return false;
+        }
+        started = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+        if (fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                  height, flags);
+        if (!window) {
+            std::fprintf(stderr, "Veltrane: cannot open a window: %s\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<Device> CreateDevice() override {
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            std::fprintf(stderr, "Veltrane: no OpenGL 3.3 context: %s\n", SDL_GetError());
+            return nullptr;
+        }
+        // Vertical sync where the driver offers it; Xvfb and the offscreen driver refuse.
+        SDL_GL_SetSwapInterval(1);
+        auto dev = std::make_unique<GlDevice>(DrawableSize());
+        if (!dev->Init()) {
+            return nullptr;
+        }
+        return dev;
+    }
+
+    void PollEvents(std::vector<InputEvent>& out, bool& resized) override {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            InputEvent e;
+            switch (ev.type) {
+            case SDL_QUIT:
+                e.type = InputEvent::Type::Quit;
+                out.push_back(e);
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    resized = true;
+                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    e.type = InputEvent::Type::FocusGained;
+                    out.push_back(e);
+                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    e.type = InputEvent::Type::FocusLost;
+                    out.push_back(e);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (ev.key.repeat) {
+                    break;
+                }
+                e.key = DikFromScancode(ev.key.keysym.scancode);
+                if (e.key) {
+                    e.type = ev.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+                    out.push_back(e);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (relative) {
+                    e.type = InputEvent::Type::MouseMotion;
+                    e.x = ev.motion.xrel;
+                    e.y = ev.motion.yrel;
+                } else {
+                    e.type = InputEvent::Type::MouseMove;
+                    e.x = ev.motion.x;
+                    e.y = ev.motion.y;
+                }
+                out.push_back(e);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                e.button = ButtonIndex(ev.button.button);
+                if (e.button >= 0) {
+                    e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown
+                                                            : InputEvent::Type::MouseUp;
+                    out.push_back(e);
+                }
+                break;
+            case SDL_MOUSEWHEEL:
+                e.type = InputEvent::Type::Wheel;
+                e.wheel = ev.wheel.y * 120;
+                out.push_back(e);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void Swap() override { SDL_GL_SwapWindow(window); }
+
+    bool SetFullScreen(bool on) override {
+        return SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    }
+
+    BackBufferDesc DrawableSize() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {w, h};
+    }
+
+    Rect ClientRect() const override {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        return {x, y, x + w, y + h};
+    }
+
+    void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+    void WarpCursor(int screenX, int screenY) override {
+        if (SDL_GetKeyboardFocus() == window) {
+            SDL_WarpMouseGlobal(screenX, screenY);
+        }
+    }
+
+    void SetRelativeMouse(bool on) override {
+        relative = on;
+        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    }
+
+  private:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool started = false;
+    bool relative = false;
+};
+
+} // namespace
+
+std::unique_ptr<WindowBackend> MakeSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
+
+} // namespace platform

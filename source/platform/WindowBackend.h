@@ -1,0 +1,35 @@
+// Private to the platform: what the framework needs of a windowing system. One
+// implementation on SDL2 + OpenGL, one without any window.
+#pragma once
+
+#include "Device.h"
+#include "InputEvent.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Rect;
+
+class WindowBackend {
+  public:
+    virtual ~WindowBackend() = default;
+    virtual bool CreateWindow(const std::string& title, int width, int height, bool fullscreen) = 0;
+    virtual std::unique_ptr<Device> CreateDevice() = 0;
+    // Input since the last call. A window resize is reported through `resized`.
+    virtual void PollEvents(std::vector<InputEvent>& out, bool& resized) = 0;
+    virtual void Swap() = 0;
+    virtual bool SetFullScreen(bool on) = 0;
+    virtual BackBufferDesc DrawableSize() const = 0;
+    virtual Rect ClientRect() const = 0;
+    virtual void ShowCursor(bool show) = 0;
+    virtual void WarpCursor(int screenX, int screenY) = 0;
+    virtual void SetRelativeMouse(bool on) = 0;
+};
+
+std::unique_ptr<WindowBackend> MakeSdlBackend();
+std::unique_ptr<WindowBackend> MakeHeadlessBackend(int width, int height);
+
+} // namespace platform

@@ -1,0 +1,33 @@
+// Window messages as the game's message callback and the dialogs receive them: a message
+// id with two parameters, packed the classic way (mouse x in the low 16 bits of lparam, y in
+// the high 16 bits, both signed).
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+namespace Msg {
+constexpr std::uint32_t ActivateApp = 0x001C, KeyDown = 0x0100, KeyUp = 0x0101, Char = 0x0102,
+                        MouseMove = 0x0200, LButtonDown = 0x0201, LButtonUp = 0x0202, RButtonDown = 0x0204,
+                        RButtonUp = 0x0205, MouseWheel = 0x020A;
+}
+
+struct WindowMessage {
+    std::uint32_t id = 0;
+    std::uint64_t wparam = 0;
+    std::int64_t lparam = 0;
+};
+
+constexpr std::int64_t MakePointParam(int x, int y) {
+    return static_cast<std::int64_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                                     static_cast<std::uint32_t>(x & 0xFFFF));
+}
+constexpr int PointParamX(std::int64_t lparam) {
+    return static_cast<std::int16_t>(lparam & 0xFFFF);
+}
+constexpr int PointParamY(std::int64_t lparam) {
+    return static_cast<std::int16_t>((lparam >> 16) & 0xFFFF);
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#include "MeshCache.h"
+
+#include "platform/Framework.h"
+
+namespace render {
+
+platform::Mesh* MeshCache::LoadMesh(const std::string& name) {
+    std::string path = "meshes\\" + name;
+    std::string found;
+    if (platform::FindMediaFile(path, found)) {
+        path = found;
+    }
+    if (auto it = meshes.find(name); it != meshes.end()) {
+        return it->second.get();
+    }
+    if (!device) {
+        return nullptr;
+    }
+    auto mesh = std::make_unique<platform::Mesh>("CDXUTMeshFile_Mesh");
+    if (platform::Failed(mesh->Create(*device, path))) {
+        return nullptr;
+    }
+    for (auto& material : mesh->Materials()) {
+        material.ambient = material.diffuse;
+    }
+    platform::Mesh* raw = mesh.get();
+    meshes.emplace(name, std::move(mesh));
+    return raw;
+}
+
+void MeshCache::ReleaseAll() {
+    for (auto& [name, mesh] : meshes) {
+        mesh->Destroy();
+    }
+    meshes.clear();
+}
+
+} // namespace render

@@ -1,0 +1,32 @@
+#include "TextureCache.h"
+
+#include "platform/Framework.h"
+
+namespace render {
+
+platform::Texture* TextureCache::LoadTexture(const std::string& name) {
+    std::string path = "textures\\" + name;
+    std::string found;
+    if (platform::FindMediaFile(path, found)) {
+        path = found;
+    }
+    if (auto it = textures.find(name); it != textures.end()) {
+        return it->second.get();
+    }
+    if (!device) {
+        return nullptr;
+    }
+    auto texture = device->CreateTextureFromFile(path);
+    if (!texture) {
+        return nullptr;
+    }
+    platform::Texture* raw = texture.get();
+    textures.emplace(name, std::move(texture));
+    return raw;
+}
+
+void TextureCache::ReleaseAll() {
+    textures.clear();
+}
+
+} // namespace render

@@ -1,0 +1,383 @@
+// Game states, frame move and frame render, device events of the shell.
+#include "Game.h"
+
+#include "World.h"
+
+#include "platform/Framework.h"
+
+#include <cstring>
+
+namespace shell {
+
+namespace {
+
+Game* current = nullptr;
+
+// A pre-transformed vertex with a colour and one texture coordinate pair: 28 bytes.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    platform::Color color;
+    float u, v;
+};
+static_assert(sizeof(ScreenVertex) == 28);
+
+constexpr std::uint32_t ScreenFvf = platform::Fvf::XyzRhw | platform::Fvf::Diffuse | platform::Fvf::Tex1;
+
+} // namespace
+
+Game::Game() = default;
+Game::~Game() = default;
+
+Game& Game::Get() {
+    if (!current) {
+        static Game game;
+        current = &game;
+    }
+    return *current;
+}
+
+void Game::SetCurrent(Game* game) {
+    current = game;
+}
+
+ScopedGame::ScopedGame() : previous(current) {
+    Game::SetCurrent(&instance);
+}
+ScopedGame::~ScopedGame() {
+    Game::SetCurrent(previous);
+}
+
+std::string Game::LevelFileName(int index) {
+    return "levels\\new_level" + std::to_string(index) + ".cmf";
+}
+
+void Game::Trace(const std::string& what) {
+    if (auto* fw = platform::Framework::Current()) {
+        fw->Trace(what);
+    }
+}
+
+void Game::SetState(GameState s) {
+    if (s != state) {
+        state = s;
+        Trace(std::string("state ") + StateName(s));
+    }
+}
+
+bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc& desc) {
+    device = &dev;
+    textures.SetDevice(&dev);
+    meshes.SetDevice(&dev);
+    clock = std::make_unique<GameClock>();
+    GameClock::SetCurrent(clock.get());
+    screenQuad = dev.CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, 0, platform::Pool::Managed);
+    if (!screenQuad) {
+        return false;
+    }
+    FillScreenQuad(desc);
+    logoTexture = textures.LoadTexture("QuorvLogo.png");
+    titleTexture = textures.LoadTexture("Title.png");
+    gameOverTexture = textures.LoadTexture("GameOver.png");
+    winTexture = textures.LoadTexture("Win.png");
+    World::Get().FillIdPool(1000);
+    return true;
+}
+
+bool Game::OnDeviceReset(platform::Device& dev, const platform::BackBufferDesc& desc) {
+    FillScreenQuad(desc);
+    using platform::RenderState;
+    using platform::TextureStageState;
+    dev.SetRenderState(RenderState::FillMode, platform::FillMode::Solid);
+    dev.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    dev.SetRenderState(RenderState::SrcBlend, platform::Blend::SrcAlpha);
+    dev.SetRenderState(RenderState::DestBlend, platform::Blend::InvSrcAlpha);
+    dev.SetRenderState(RenderState::Lighting, 0);
+    dev.SetRenderState(RenderState::ZWriteEnable, 1);
+    dev.SetRenderState(RenderState::ZEnable, 1);
+    dev.SetTextureStageState(0, TextureStageState::ColorOp, platform::TextureOp::Modulate);
+    dev.SetTextureStageState(0, TextureStageState::ColorArg1, platform::TextureArg::Texture);
+    dev.SetTextureStageState(0, TextureStageState::ColorArg2, platform::TextureArg::Diffuse);
+    dev.SetTextureStageState(0, TextureStageState::AlphaOp, platform::TextureOp::Modulate);
+    dev.SetTextureStageState(0, TextureStageState::AlphaArg1, platform::TextureArg::Texture);
+    dev.SetTextureStageState(0, TextureStageState::AlphaArg2, platform::TextureArg::Diffuse);
+    return true;
+}
+
+void Game::OnDeviceLost() {}
+
+void Game::OnDeviceDestroyed() {
+    World& world = World::Get();
+    world.RemoveAll();
+    world.DeleteLevel();
+    textures.ReleaseAll();
+    meshes.ReleaseAll();
+    logoTexture = titleTexture = gameOverTexture = winTexture = nullptr;
+    GameClock::SetCurrent(nullptr);
+    clock.reset();
+    screenQuad.reset();
+    textures.SetDevice(nullptr);
+    meshes.SetDevice(nullptr);
+    device = nullptr;
+}
+
+void Game::FillScreenQuad(const platform::BackBufferDesc& desc) {
+    if (!screenQuad) {
+        return;
+    }
+    auto w = static_cast<float>(desc.width), h = static_cast<float>(desc.height);
+    const platform::Color white = platform::MakeArgb(255, 255, 255, 255);
+    const ScreenVertex quad[4] = {{0, 0, 0, 1, white, 0, 0},
+                                  {w, 0, 0, 1, white, 1, 0},
+                                  {w, h, 0, 1, white, 1, 1},
+                                  {0, h, 0, 1, white, 0, 1}};
+    void* data = nullptr;
+    if (platform::Succeeded(screenQuad->Lock(0, 0, &data))) {
+        std::memcpy(data, quad, sizeof quad);
+        screenQuad->Unlock();
+    }
+}
+
+void Game::DrawScreenImage(platform::Device& dev, platform::Texture* texture) {
+    dev.SetTexture(0, texture);
+    dev.SetStreamSource(screenQuad.get(), 0, sizeof(ScreenVertex));
+    dev.SetFvf(ScreenFvf);
+    dev.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, 2);
+    dev.SetTexture(0, nullptr);
+}
+
+void Game::FrameMove(double time, float elapsed) {
+    if (elapsed > MaxElapsed) {
+        elapsed = MaxElapsed;
+    }
+    switch (state) {
+    case GameState::Boot:
+        SetState(GameState::Logo);
+        break;
+    case GameState::Logo:
+        if (time > 1.0) {
+            SetState(GameState::EnterTitle);
+        }
+        break;
+    case GameState::EnterTitle:
+        SetState(GameState::Title);
+        break;
+    case GameState::Title:
+        if (time > 2.0) {
+            SetState(GameState::EnterMenu);
+        }
+        break;
+    case GameState::EnterMenu:
+        SetState(GameState::Menu);
+        break;
+    case GameState::Menu:
+        break;
+    case GameState::LoadLevel:
+        StartLevel();
+        break;
+    case GameState::Playing:
+        UpdatePlaying(time, elapsed);
+        CursorStep();
+        break;
+    case GameState::EnterLevelComplete:
+        SetState(GameState::LevelComplete);
+        stateDeadline = static_cast<float>(time) + 1.0f;
+        break;
+    case GameState::LevelComplete:
+        UpdateLevelComplete(time, elapsed);
+        CursorStep();
+        break;
+    case GameState::EnterWin:
+        SetState(GameState::Win);
+        stateDeadline = static_cast<float>(time) + 1.0f;
+        break;
+    case GameState::Win:
+        if (stateDeadline <= time) {
+            ReturnToMenu(0);
+        }
+        break;
+    case GameState::EnterGameOver:
+        SetState(GameState::GameOver);
+        stateDeadline = static_cast<float>(time) + 1.0f;
+        break;
+    case GameState::GameOver:
+        if (stateDeadline <= time) {
+            ReturnToMenu(0);
+        }
+        break;
+    }
+}
+
+void Game::UpdatePlaying(double time, float elapsed) {
+    World& world = World::Get();
+    if (clock) {
+        clock->Tick();
+    }
+    for (auto& o : *world.Objects(KindPlayer)) {
+        o->Update(time, elapsed);
+    }
+    if (shownScore < score) {
+        ++shownScore;
+    }
+    for (int kind : {KindEnemy, KindBomb, KindCoin, KindGoal, KindBlast}) {
+        for (auto& o : *world.Objects(kind)) {
+            o->Update(time, elapsed);
+        }
+    }
+    if (world.Objects(KindPlayer)->empty()) {
+        LoseGame();
+    }
+    world.Sweep();
+}
+
+void Game::UpdateLevelComplete(double time, float elapsed) {
+    if (stateDeadline <= time) {
+        if (levelIndex == 2) {
+            FinishGame();
+        } else {
+            AdvanceLevel(levelIndex + 1);
+        }
+    }
+    if (shownScore < score) {
+        ++shownScore;
+    }
+    for (auto& o : *World::Get().Objects(KindBomb)) {
+        o->Update(time, elapsed);
+    }
+}
+
+void Game::CursorStep() {
+    if (appInactive) {
+        return;
+    }
+    if (auto* fw = platform::Framework::Current()) {
+        platform::Rect r = fw->WindowRect();
+        fw->SetCursorPosition(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);
+    }
+}
+
+void Game::FrameRender(platform::Device& dev, double, float) {
+    auto clear = [&dev] {
+        dev.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, ClearColor, 1.0f, 0);
+    };
+    auto screen = [&](platform::Texture* texture) {
+        clear();
+        if (platform::Succeeded(dev.BeginScene())) {
+            DrawScreenImage(dev, texture);
+            dev.EndScene();
+        }
+    };
+    switch (state) {
+    case GameState::Logo:
+        screen(logoTexture);
+        break;
+    case GameState::Title:
+        screen(titleTexture);
+        break;
+    case GameState::Win:
+        screen(winTexture);
+        break;
+    case GameState::GameOver:
+        screen(gameOverTexture);
+        break;
+    case GameState::Menu:
+        clear();
+        if (platform::Succeeded(dev.BeginScene())) {
+            if (activeDialog == 0) {
+                DrawScreenImage(dev, titleTexture);
+            }
+            dev.EndScene();
+        }
+        break;
+    case GameState::Playing:
+    case GameState::EnterLevelComplete:
+    case GameState::LevelComplete:
+        // The scene clears itself once it draws; until then the clear colour stands in.
+        clear();
+        if (platform::Succeeded(dev.BeginScene())) {
+            dev.EndScene();
+        }
+        break;
+    default:
+        clear();
+        if (platform::Succeeded(dev.BeginScene())) {
+            dev.EndScene();
+        }
+        break;
+    }
+}
+
+void Game::OnKeyboard(int vk, bool down, bool) {
+    if (!down) {
+        return;
+    }
+    if (vk == 116) {
+        if (auto* fw = platform::Framework::Current()) {
+            fw->ToggleFullScreen();
+        }
+    }
+}
+
+long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessing) {
+    if (msg.id == platform::Msg::MouseMove) {
+        cursorX = static_cast<float>(platform::PointParamX(msg.lparam));
+        cursorY = static_cast<float>(platform::PointParamY(msg.lparam));
+    } else if (msg.id == platform::Msg::ActivateApp) {
+        appInactive = msg.wparam == 0;
+    }
+    noFurtherProcessing = false;
+    return 0;
+}
+
+void Game::EndLevel() {
+    World& world = World::Get();
+    world.DeleteLevel();
+    world.RemoveAll();
+}
+
+void Game::ReturnToMenu(int dialog) {
+    EndLevel();
+    levelIndex = 0;
+    SetState(GameState::EnterMenu);
+    activeDialog = dialog;
+    score = shownScore = doughnuts = 0;
+}
+
+void Game::AdvanceLevel(int n) {
+    EndLevel();
+    levelIndex = n % 3;
+    SetState(GameState::LoadLevel);
+}
+
+void Game::FinishGame() {
+    EndLevel();
+    levelIndex = 0;
+    SetState(GameState::EnterWin);
+    score = shownScore = doughnuts = 0;
+}
+
+void Game::LoseGame() {
+    EndLevel();
+    levelIndex = 0;
+    SetState(GameState::EnterGameOver);
+    score = shownScore = doughnuts = 0;
+}
+
+void Game::StartLevel() {
+    std::string name = LevelFileName(levelIndex);
+    std::string path = name;
+    std::string found;
+    if (platform::FindMediaFile(name, found)) {
+        path = found;
+    }
+    try {
+        World::Get().LoadLevel(path);
+    } catch (const datamod::Exception& e) {
+        Trace("level load failed " + name + ": " + e.message);
+        SetState(GameState::EnterMenu);
+        return;
+    }
+    Trace("level loaded " + name);
+    SetState(GameState::Playing);
+}
+
+} // namespace shell
