@@ -197,8 +197,8 @@ def slider_thumb():
     L.add(hexc("35d6ff"), np.clip(blur(ring, 3.0) * (1 - body) * 1.3, 0, 1))
     L.paint(L.vgrad(hexc("1d3a66"), hexc("08101f"), 10, 38), body * 0.95)
     # light from above on the knob
-    spec = np.exp(-(((x - 24.0) / 9.0) ** 2 + ((y - 15.0) / 4.5) ** 2)) * body
-    L.add(hexc("ffffff"), spec * 0.18)
+    shine = np.exp(-(((x - 24.0) / 9.0) ** 2 + ((y - 15.0) / 4.5) ** 2)) * body
+    L.add(hexc("ffffff"), shine * 0.18)
     L.paint(hexc("5ff0ff"), ring)
     core = cover(d - 4.5)
     L.add(hexc("35d6ff"), blur(core, 2.5) * 0.9)
