@@ -217,7 +217,11 @@ bool Framework::Step() {
         }
     }
     if (resized) {
-        RaiseLostAndReset(backend->DrawableSize());
+        // The full-screen toggle has already raised its pair for the new size.
+        BackBufferDesc size = backend->DrawableSize();
+        if (size.width != device->BackBuffer().width || size.height != device->BackBuffer().height) {
+            RaiseLostAndReset(size);
+        }
     }
     while (!scripted.empty() && scripted.begin()->first <= frame) {
         InputEvent e = scripted.begin()->second;
@@ -328,6 +332,15 @@ bool Framework::FindMediaFile(const std::string& name, std::string& found) const
         }
     }
     std::error_code ec;
+    if (!mediaRoots.empty()) {
+        for (const auto& r : mediaRoots) {
+            if (fs::path c = fs::path(r) / rel; fs::is_regular_file(c, ec)) {
+                found = c.lexically_normal().string();
+                return true;
+            }
+        }
+        return false;
+    }
     std::vector<fs::path> roots{fs::current_path(ec)};
     if (std::string exe = ExecutableDir(); !exe.empty()) {
         roots.emplace_back(exe);

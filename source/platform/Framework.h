@@ -98,6 +98,8 @@ class Framework {
     // Turns '\' into '/' and looks in the working folder, beside the executable, then in
     // game/ above either. On success stores the path found in `found`.
     bool FindMediaFile(const std::string& name, std::string& found) const;
+    // Replaces the folders searched by FindMediaFile (an empty list restores the default).
+    void SetMediaSearchRoots(std::vector<std::string> roots) { mediaRoots = std::move(roots); }
 
     // Device input as the input devices read it.
     const std::array<bool, 256>& KeyState() const { return keys; }
@@ -143,6 +145,7 @@ class Framework {
     std::multimap<std::uint64_t, InputEvent> scripted;
     std::ofstream trace;
     std::ofstream record;
+    std::vector<std::string> mediaRoots;
     Framework* previous = nullptr;
 };
 

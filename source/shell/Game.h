@@ -54,6 +54,8 @@ class Game {
     // The level file of an index 0..2: "levels\new_level0.cmf" ...
     static std::string LevelFileName(int index);
 
+    // The device between its creation and destruction, else null.
+    platform::Device* GetDevice() const { return device; }
     render::TextureCache& Textures() { return textures; }
     render::MeshCache& Meshes() { return meshes; }
     GameClock* Clock() const { return clock.get(); }

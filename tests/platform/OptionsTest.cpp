@@ -1,0 +1,143 @@
+// Command-line options of the framework and the input script format.
+#include "platform/Options.h"
+#include "platform/InputEvent.h"
+#include "platform/Keys.h"
+#include "platform/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+bool Parse(std::vector<const char*> args, platform::Options& o, std::string& error) {
+    args.insert(args.begin(), "Veltrane");
+    return platform::ParseOptions(static_cast<int>(args.size()), args.data(), o, error);
+}
+
+TEST(Options, AcceptsEveryKnownOption) {
+    platform::Options o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--fixed-dt=0.05", "--frames=30", "--screenshot=5:a.png",
+                       "--screenshot=15:b/c.png", "--seed=7", "--width=800", "--height=600", "--fullscreen",
+                       "--trace=t.txt", "--record-input=r.txt", "--play-input=p.txt"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_DOUBLE_EQ(*o.fixedDt, 0.05);
+    EXPECT_EQ(*o.frames, 30u);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1].first, 15u);
+    EXPECT_EQ(o.screenshots[1].second, "b/c.png");
+    EXPECT_EQ(o.randomStart, 7u);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.tracePath, "t.txt");
+    EXPECT_EQ(o.recordInputPath, "r.txt");
+    EXPECT_EQ(o.playInputPath, "p.txt");
+}
+
+TEST(Options, RefusesUnknownAndMalformedOptions) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"--bogus", "unknown option"},
+        {"-w", "unknown option"},
+        {"--headless=1", "unknown option"},
+        {"--fixed-dt=0", "invalid value"},
+        {"--fixed-dt=abc", "invalid value"},
+        {"--frames=-3", "invalid value"},
+        {"--frames=", "needs a value"},
+        {"--screenshot=5", "invalid value"},
+        {"--screenshot=0:a.png", "invalid value"},
+        {"--screenshot=x:a.png", "invalid value"},
+        {"--width=10", "invalid value"},
+        {"--seed=-1", "invalid value"},
+        {"--trace", "needs a value"},
+    };
+    for (const auto& [arg, why] : cases) {
+        platform::Options o;
+        std::string error;
+        EXPECT_FALSE(Parse({arg}, o, error)) << arg;
+        EXPECT_NE(error.find(why), std::string::npos) << arg << " -> " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(InputScript, ReadsEveryEventKind) {
+    std::vector<platform::ScriptedEvent> ev;
+    std::string error;
+    const std::string text = "# menu walk\n"
+                             "frame 130: key down Return\n"
+                             "frame 131: key up enter\n"
+                             "\n"
+                             "frame 140: mouse move 400 300\n"
+                             "frame 141: mouse motion -5 3\n"
+                             "frame 142: mouse down left\n"
+                             "frame 143: mouse up right\n"
+                             "frame 144: wheel -120\n"
+                             "frame 150: focus lost\n"
+                             "frame 151: focus gained\n"
+                             "frame 200: quit\n";
+    ASSERT_TRUE(platform::ParseInputScript(text, ev, error)) << error;
+    ASSERT_EQ(ev.size(), 10u);
+    EXPECT_EQ(ev[0].frame, 130u);
+    EXPECT_EQ(ev[0].event.type, platform::InputEvent::Type::KeyDown);
+    EXPECT_EQ(ev[0].event.key, platform::Dik::Return);
+    EXPECT_EQ(ev[1].event.key, platform::Dik::Return) << "Enter is another name of Return";
+    EXPECT_EQ(ev[3].event.x, -5);
+    EXPECT_EQ(ev[5].event.button, 1);
+    EXPECT_EQ(ev[6].event.wheel, -120);
+    EXPECT_EQ(ev[9].event.type, platform::InputEvent::Type::Quit);
+    // Formatting gives lines the parser reads back to the same events.
+    std::string again;
+    for (const auto& e : ev) {
+        again += platform::FormatScriptLine(e.frame, e.event) + "\n";
+    }
+    std::vector<platform::ScriptedEvent> ev2;
+    ASSERT_TRUE(platform::ParseInputScript(again, ev2, error)) << error;
+    ASSERT_EQ(ev2.size(), ev.size());
+    for (size_t i = 0; i < ev.size(); ++i) {
+        EXPECT_EQ(platform::FormatScriptLine(ev2[i].frame, ev2[i].event),
+                  platform::FormatScriptLine(ev[i].frame, ev[i].event));
+    }
+}
+
+TEST(InputScript, NamesTheLineOfAnError) {
+    const std::vector<std::string> bad{"frame 0: quit",         "frame 3 quit",  "frame 3: key down Nope",
+                                       "frame 3: mouse down 9", "frame 3: jump", "frame 3: key down A extra",
+                                       "frame x: quit"};
+    for (const auto& line : bad) {
+        std::vector<platform::ScriptedEvent> ev;
+        std::string error;
+        EXPECT_FALSE(platform::ParseInputScript("# ok\n" + line + "\n", ev, error)) << line;
+        EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+    }
+}
+
+TEST(Keys, VirtualKeysTheGameUsesMapToTheirScanCodes) {
+    EXPECT_EQ(platform::KeyByVk(116)->dik, 63); // F5
+    EXPECT_EQ(platform::KeyByVk('Q')->dik, 16);
+    EXPECT_EQ(platform::KeyByVk(192)->dik, 41); // the key left of 1
+    EXPECT_EQ(platform::KeyByName("w")->dik, 17);
+    EXPECT_EQ(platform::KeyByName("space")->dik, 57);
+}
+
+TEST(Random, StaysIn15BitsAndRepeatsFromTheSameStart) {
+    platform::SeedRand(42);
+    std::vector<int> first;
+    std::set<int> distinct;
+    for (int i = 0; i < 10000; ++i) {
+        int v = platform::Rand();
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, platform::RandMax);
+        first.push_back(v);
+        distinct.insert(v);
+    }
+    EXPECT_GT(distinct.size(), 5000u) << "values spread over the range";
+    platform::SeedRand(42);
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(platform::Rand(), first[i]);
+    }
+}
+
+} // namespace

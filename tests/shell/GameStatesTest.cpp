@@ -1,0 +1,191 @@
+// The game's state machine driven through real frames on the headless backend with the
+// virtual clock (0.1 s a frame unless a test says otherwise).
+#include "GameHarness.h"
+#include "ProbeObject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace shell;
+using testing_support::GameHarness;
+using testing_support::Probes;
+
+namespace {
+
+const platform::Texture* LastDrawnTexture(GameHarness& h) {
+    const auto& draws = h.device().Draws();
+    return draws.empty() ? nullptr : draws.back().texture;
+}
+
+TEST(GameStates, LogoThenTitleThenMenuByFrameworkTime) {
+    GameHarness h;
+    h.RunFrames(5); // t = 0.5
+    EXPECT_EQ(h.game().State(), GameState::Logo);
+    ASSERT_NE(h.game().logoTexture, nullptr) << "QuorvLogo.png should load from game/textures";
+    EXPECT_EQ(LastDrawnTexture(h), h.game().logoTexture);
+    h.RunFrames(10); // t = 1.5
+    EXPECT_EQ(h.game().State(), GameState::Title);
+    EXPECT_EQ(LastDrawnTexture(h), h.game().titleTexture);
+    h.RunFrames(5); // t = 2.0: not yet past 2.0
+    EXPECT_EQ(h.game().State(), GameState::Title);
+    h.RunFrames(2); // t = 2.2: passage at 2.1, menu at 2.2
+    EXPECT_EQ(h.game().State(), GameState::Menu);
+    h.device().ForgetDraws();
+    h.RunFrames(1);
+    EXPECT_EQ(LastDrawnTexture(h), h.game().titleTexture) << "the title stands behind the main menu";
+}
+
+TEST(GameStates, OtherDialogsShowNoTitleImage) {
+    GameHarness h;
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    h.game().activeDialog = 2;
+    h.device().ForgetDraws();
+    h.RunFrames(1);
+    for (const auto& d : h.device().Draws()) {
+        EXPECT_NE(d.texture, h.game().titleTexture);
+    }
+    EXPECT_EQ(h.device().LastClearColor(), Game::ClearColor);
+}
+
+TEST(GameStates, ScreenImageIsAFanOverTheWholeBackBuffer) {
+    GameHarness h(0.1, 800, 600);
+    h.RunFrames(1);
+    ASSERT_FALSE(h.device().Draws().empty());
+    const auto& d = h.device().Draws().back();
+    EXPECT_EQ(d.type, platform::PrimitiveType::TriangleFan);
+    EXPECT_EQ(d.primitiveCount, 2u);
+    EXPECT_EQ(d.stride, 28u);
+    const float* v = reinterpret_cast<const float*>(d.vertices.data());
+    // Corner 2 (the far one): x = W, y = H, u = v = 1.
+    const float* c2 = v + 2 * 7;
+    EXPECT_FLOAT_EQ(c2[0], 800);
+    EXPECT_FLOAT_EQ(c2[1], 600);
+    EXPECT_FLOAT_EQ(c2[5], 1);
+    EXPECT_FLOAT_EQ(c2[6], 1);
+    EXPECT_EQ(h.device().GetTexture(0), nullptr) << "stage 0 is cleared after the draw";
+}
+
+class PlayingFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing_support::RegisterProbe();
+        ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    }
+    void StartPlayingWithPlayer() {
+        h.world().CreateObject("Probe", KindPlayer);
+        h.game().SetState(GameState::Playing);
+    }
+    GameHarness h;
+};
+
+TEST_F(PlayingFixture, ElapsedTimeIsClampedBeforeUpdates) {
+    StartPlayingWithPlayer();
+    h.world().CreateObject("Probe", KindEnemy);
+    h.RunFrames(2);
+    ASSERT_EQ(Probes().updateDts.size(), 4u);
+    for (float dt : Probes().updateDts) {
+        EXPECT_FLOAT_EQ(dt, 0.04f);
+    }
+    // The player list is updated before the enemies.
+    EXPECT_EQ(Probes().updatedIds[0], 0);
+    EXPECT_EQ(Probes().updatedIds[1], 1);
+}
+
+TEST_F(PlayingFixture, ShownScoreFollowsScoreOnePointPerFrame) {
+    StartPlayingWithPlayer();
+    h.game().score = 100;
+    h.RunFrames(3);
+    EXPECT_EQ(h.game().shownScore, 3);
+}
+
+TEST_F(PlayingFixture, LosingThePlayerEndsInGameOverThenMenu) {
+    StartPlayingWithPlayer();
+    h.game().score = 300;
+    h.game().doughnuts = 2;
+    h.game().levelIndex = 1;
+    h.world().Objects(KindPlayer)->front()->dead = true;
+    h.RunFrames(1); // swept at the end of this frame
+    EXPECT_EQ(h.game().State(), GameState::Playing);
+    h.device().ForgetDraws();
+    h.RunFrames(1); // no player: LoseGame
+    EXPECT_EQ(h.game().State(), GameState::EnterGameOver);
+    EXPECT_EQ(h.game().score, 0);
+    EXPECT_EQ(h.game().doughnuts, 0);
+    EXPECT_EQ(h.game().levelIndex, 0);
+    EXPECT_TRUE(h.device().Draws().empty()) << "the passage frame shows only the clear colour";
+    h.RunFrames(1);
+    EXPECT_EQ(h.game().State(), GameState::GameOver);
+    EXPECT_EQ(LastDrawnTexture(h), h.game().gameOverTexture);
+    h.RunFrames(9); // 0.9 s into the second
+    EXPECT_EQ(h.game().State(), GameState::GameOver);
+    h.game().activeDialog = 3;
+    EXPECT_TRUE(h.RunUntil(GameState::EnterMenu, 2));
+    EXPECT_EQ(h.game().activeDialog, 0);
+}
+
+TEST_F(PlayingFixture, CompletingTheLastLevelShowsTheWinScreenThenTheMenu) {
+    StartPlayingWithPlayer();
+    h.game().levelIndex = 2;
+    h.game().score = 700;
+    h.game().SetState(GameState::EnterLevelComplete);
+    h.RunFrames(1);
+    EXPECT_EQ(h.game().State(), GameState::LevelComplete);
+    h.RunFrames(10); // the banner's second
+    EXPECT_EQ(h.game().State(), GameState::EnterWin);
+    EXPECT_EQ(h.game().score, 0);
+    EXPECT_TRUE(h.world().Objects(KindPlayer)->empty());
+    h.RunFrames(1);
+    EXPECT_EQ(h.game().State(), GameState::Win);
+    EXPECT_EQ(LastDrawnTexture(h), h.game().winTexture);
+    h.RunFrames(9);
+    EXPECT_EQ(h.game().State(), GameState::Win);
+    // The deadline is kept in float seconds, so the last frame of the second may land a
+    // hair before it.
+    EXPECT_TRUE(h.RunUntil(GameState::EnterMenu, 2));
+}
+
+TEST_F(PlayingFixture, CompletingAnEarlierLevelKeepsTheScoreAndLoadsTheNext) {
+    StartPlayingWithPlayer();
+    h.game().levelIndex = 0;
+    h.game().score = 400;
+    h.game().doughnuts = 3;
+    h.game().SetState(GameState::EnterLevelComplete);
+    h.RunFrames(11);
+    EXPECT_EQ(h.game().State(), GameState::LoadLevel);
+    EXPECT_EQ(h.game().levelIndex, 1);
+    EXPECT_EQ(h.game().score, 400);
+    EXPECT_EQ(h.game().doughnuts, 3);
+}
+
+TEST(GameStates, MissingLevelReturnsToTheSetupDialogSilently) {
+    // A media folder with the screen images but no levels.
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "veltrane_no_levels";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "textures");
+    GameHarness h(0.1, 1024, 768, dir.string());
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    h.game().activeDialog = 1;
+    h.game().levelIndex = 2;
+    h.game().SetState(GameState::LoadLevel);
+    h.RunFrames(1);
+    EXPECT_EQ(h.game().State(), GameState::EnterMenu);
+    EXPECT_EQ(h.game().activeDialog, 1);
+    EXPECT_EQ(h.game().levelIndex, 2);
+    EXPECT_EQ(h.world().CurrentLevel(), nullptr);
+    fs::remove_all(dir);
+}
+
+TEST(GameStates, DeviceDestructionEmptiesTheCaches) {
+    testing_support::GameHarness h;
+    EXPECT_EQ(h.game().Textures().Size(), 4u) << "the four screen images";
+    h.framework().Shutdown(0);
+    h.framework().MainLoop();
+    EXPECT_EQ(h.game().Textures().Size(), 0u);
+    EXPECT_EQ(h.game().Clock(), nullptr);
+    EXPECT_EQ(GameClock::Current(), nullptr);
+}
+
+} // namespace

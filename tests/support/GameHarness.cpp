@@ -1,0 +1,53 @@
+#include "GameHarness.h"
+
+#include "shell/GameCallbacks.h"
+
+#include <stdexcept>
+
+namespace testing_support {
+
+GameHarness::GameHarness(double fixedDt, int width, int height, std::string mediaRoot)
+    : previousWorld(&shell::World::Get()) {
+    shell::World::SetCurrent(&theWorld);
+    platform::Options o;
+    o.headless = true;
+    o.fixedDt = fixedDt;
+    o.width = width;
+    o.height = height;
+    if (fw.Init(o) != 0) {
+        throw std::runtime_error("framework options refused");
+    }
+    fw.SetMediaSearchRoots({mediaRoot.empty() ? GameFolder() : mediaRoot});
+    fw.SetCallbacks(shell::MakeGameCallbacks());
+    if (!fw.CreateAppWindow("Veltrane") || platform::Failed(fw.CreateDevice(true, width, height))) {
+        throw std::runtime_error("headless device could not be created");
+    }
+}
+
+GameHarness::~GameHarness() {
+    fw.Shutdown(0);
+    fw.MainLoop(); // raises lost and destroyed
+    shell::World::SetCurrent(previousWorld);
+}
+
+void GameHarness::RunFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        fw.Step();
+    }
+}
+
+bool GameHarness::RunUntil(shell::GameState state, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (game().State() == state) {
+            return true;
+        }
+        fw.Step();
+    }
+    return game().State() == state;
+}
+
+std::string GameFolder() {
+    return VELTRANE_GAME_DIR;
+}
+
+} // namespace testing_support

@@ -1,0 +1,42 @@
+// Runs the real Game on the headless backend with the virtual clock: a fresh Game and World
+// for each test, the framework's device events, and frames stepped one by one.
+#pragma once
+
+#include "platform/Framework.h"
+#include "platform/NullDevice.h"
+#include "shell/Game.h"
+#include "shell/World.h"
+
+#include <string>
+
+namespace testing_support {
+
+class GameHarness {
+  public:
+    // Media files come from `mediaRoot` only (default: the repository's game/ folder).
+    explicit GameHarness(double fixedDt = 0.1, int width = 1024, int height = 768,
+                         std::string mediaRoot = {});
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    void RunFrames(int n);
+    // Runs frames until the game reaches the state; false if it did not within maxFrames.
+    bool RunUntil(shell::GameState state, int maxFrames = 200);
+
+    shell::Game& game() { return scopedGame.game(); }
+    shell::World& world() { return theWorld; }
+    platform::Framework& framework() { return fw; }
+    platform::NullDevice& device() { return static_cast<platform::NullDevice&>(*fw.GetDevice()); }
+
+  private:
+    shell::ScopedGame scopedGame;
+    shell::World theWorld;
+    shell::World* previousWorld;
+    platform::Framework fw;
+};
+
+// The repository's game/ folder (textures, meshes, levels).
+std::string GameFolder();
+
+} // namespace testing_support
