@@ -1,4 +1,4 @@
-// Prints a mesh file as the game sees it: loaded by Assimp with the game's flags,
+// Prints a mesh file as the game sees it: loaded by Assimp with the flags of the game's mesh loader,
 // one block per aiMesh, so the preview and the tests check the real reading path.
 // Build: g++ -O1 -o assimp_dump assimp_dump.cpp $(pkg-config --cflags --libs assimp)
 #include <assimp/Importer.hpp>
@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     }
     Assimp::Importer importer;
     const aiScene* scene =
-        importer.ReadFile(argv[1], aiProcess_Triangulate | aiProcess_ConvertToLeftHanded);
+        importer.ReadFile(argv[1], aiProcess_Triangulate | aiProcess_ConvertToLeftHanded |
+                                        aiProcess_JoinIdenticalVertices | aiProcess_PreTransformVertices);
     if (!scene) {
         std::fprintf(stderr, "assimp_dump: %s\n", importer.GetErrorString());
         return 1;

@@ -20,7 +20,9 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def dump_tool(build_dir="/tmp/meshgen-build"):
-    """Builds assimp_dump once; returns its path, or None where it cannot be built."""
+    """Path of assimp_dump: the build's own (ASSIMP_DUMP), else built here once; None if impossible."""
+    if os.environ.get("ASSIMP_DUMP"):
+        return os.environ["ASSIMP_DUMP"]
     exe = os.path.join(build_dir, "assimp_dump")
     src = os.path.join(HERE, "assimp_dump.cpp")
     if os.path.exists(exe) and os.path.getmtime(exe) >= os.path.getmtime(src):

@@ -3,8 +3,9 @@
 
 Run from the repository root:
     /usr/bin/python3 -m unittest discover -s tools/meshgen -p 'test_*.py'
-The Assimp cases build tools/meshgen/assimp_dump.cpp and are skipped where
-g++ or libassimp-dev are missing.
+The Assimp cases use the program named by ASSIMP_DUMP (the build sets it), else
+build tools/meshgen/assimp_dump.cpp themselves, and are skipped only where that
+cannot be built.
 """
 
 import filecmp
@@ -174,6 +175,8 @@ class AssimpTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.exe = dump_tool()
+        if os.environ.get("ASSIMP_DUMP") and not os.path.exists(cls.exe):
+            raise AssertionError("ASSIMP_DUMP names a missing program: %s" % cls.exe)
         if cls.exe is None:
             raise unittest.SkipTest("assimp_dump cannot be built here")
 
