@@ -40,6 +40,18 @@ class BrushUnion {
     // Replaces the polygons of `target` by their parts outside `solid`.
     void ClipToBrush(Brush& target, const Brush& solid, bool clipOnPlane) const;
 
+    // For every brush, the other brushes whose boxes overlap its box (BoundsOverlap), in
+    // increasing order. Equivalent to testing every pair, but only pairs that share a cell of a
+    // coarse grid are tested.
+    static std::vector<std::vector<std::size_t>> OverlappingBrushes(const std::vector<Brush>& brushes);
+
   private:
+    enum class Clip { Whole, Removed, Parts };
+    // ClipPolygon without copying: Whole means the polygon stays as it is, Parts that the parts
+    // outside were appended to `parts`.
+    Clip ClipInto(const std::vector<Polygon>& solid, std::size_t first, const Polygon& polygon,
+                  bool clipOnPlane, std::vector<Polygon>& parts) const;
+
     std::ostream& out;
+    mutable std::vector<int> sides; // per-corner sides of the polygon being split
 };

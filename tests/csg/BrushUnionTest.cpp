@@ -1,10 +1,13 @@
 // The union of an entity's brushes on small cases whose answer is known: overlapping, touching,
 // identical and isolated cubes, a needless split, and texture coordinates carried through cuts.
+#include "BrushUnion.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <sstream>
 
 namespace {
 
@@ -203,6 +206,52 @@ TEST(CsgBrushUnion, CutCornersCarryTheTextureProjection) {
         }
     }
     EXPECT_GT(cutCorners, 0);
+}
+
+// The union visits only brushes found through a coarse grid; the result must be what testing
+// every pair in map order gives, including for brushes far larger than the grid's cells.
+TEST(CsgBrushUnion, GridPairSearchMatchesTestingEveryPair) {
+    std::mt19937 random(7u);
+    std::uniform_int_distribution<int> place(0, 40);
+    std::uniform_int_distribution<int> size(1, 12);
+    std::string brushes;
+    for (int i = 0; i < 300; ++i) {
+        const int x = place(random) * 16;
+        const int y = place(random) * 16;
+        const int z = place(random) * 16;
+        const int grow = i % 50 == 0 ? 8 : 1; // a few brushes span much of the level
+        brushes += BoxBrush(x, y, z, x + size(random) * 16 * grow, y + size(random) * 16 * grow,
+                            z + size(random) * 16 * grow, i % 2 ? "stone" : "metal");
+    }
+    ScratchDir dir;
+    LoadedMap loaded = Load(dir, brushes);
+    const std::vector<Brush>& solids = loaded.entities[0].brushes;
+    ASSERT_EQ(solids.size(), 300u);
+
+    const auto overlapping = BrushUnion::OverlappingBrushes(solids);
+    std::ostringstream out;
+    BrushUnion brushUnion(out);
+    std::vector<Polygon> expected;
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+        std::vector<std::size_t> everyPair;
+        Brush copy = solids[i];
+        for (std::size_t j = 0; j < solids.size(); ++j) {
+            if (j != i && BrushUnion::BoundsOverlap(copy, solids[j])) {
+                everyPair.push_back(j);
+                brushUnion.ClipToBrush(copy, solids[j], j > i);
+            }
+        }
+        EXPECT_EQ(overlapping[i], everyPair) << "brush " << i;
+        pairs += everyPair.size();
+        expected.insert(expected.end(), copy.polygons.begin(), copy.polygons.end());
+    }
+    EXPECT_GT(pairs, 600u);
+    std::vector<Polygon> united = brushUnion.UnionBrushes(solids);
+    ASSERT_EQ(united.size(), expected.size());
+    for (std::size_t p = 0; p < united.size(); ++p) {
+        ASSERT_TRUE(united[p].SameShape(expected[p])) << "polygon " << p;
+    }
 }
 
 } // namespace

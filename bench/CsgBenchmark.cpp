@@ -1,0 +1,148 @@
+// Compile times of the map compiler: the large corpus map and generated maps of 500, 2,000 and
+// 8,000 overlapping brushes in one entity, whole compilations and the union alone.
+#include "BrushUnion.h"
+#include "Compiler.h"
+#include "CorpusScratch.h"
+#include "MapReader.h"
+#include "TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+
+namespace {
+
+// Boxes of 64 to 256 units on a jittered grid of 128-unit cells: each overlaps a handful of
+// neighbours, as rooms, pillars and trims do in a real level. Every fifth brush is a wedge so the
+// union also meets slanted planes.
+std::string GeneratedMap(int brushes) {
+    std::mt19937 random(12345u + static_cast<unsigned>(brushes));
+    std::uniform_int_distribution<int> size(8, 32);
+    std::uniform_int_distribution<int> jitter(-6, 6);
+    int side = 1;
+    while (side * side * side < brushes) {
+        ++side;
+    }
+    std::string map = "{\n\"classname\" \"worldspawn\"\n\"wad\" \"tex.wad\"\n";
+    const std::string tail = " stone [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n";
+    for (int i = 0; i < brushes; ++i) {
+        const int x = (i % side) * 128 + jitter(random) * 8;
+        const int y = (i / side % side) * 128 + jitter(random) * 8;
+        const int z = (i / side / side) * 128 + jitter(random) * 8;
+        const int sx = size(random) * 8;
+        const int sy = size(random) * 8;
+        const int sz = size(random) * 8;
+        std::string box = BoxBrush(x, y, z, x + sx, y + sy, z + sz);
+        if (i % 5 == 0) {
+            // Replace the top by a roof sloping down toward +x.
+            std::ostringstream roof;
+            roof << "( " << x << " " << y << " " << z + sz << " ) ( " << x << " " << y + sy << " " << z + sz
+                 << " ) ( " << x + sx << " " << y << " " << z + sz / 2 << " )" << tail;
+            std::size_t top = box.find('\n', box.find('\n', box.find('\n', box.find('\n') + 1) + 1) + 1) + 1;
+            std::size_t end = box.find('\n', top) + 1;
+            box.replace(top, end - top, roof.str());
+        }
+        map += box;
+    }
+    return map + "}\n";
+}
+
+struct Prepared {
+    std::unique_ptr<ScratchDir> dir;
+    std::unique_ptr<CorpusScratch> corpus;
+    std::filesystem::path folder;
+    std::string mapName;
+};
+
+Prepared PrepareGenerated(int brushes) {
+    Prepared p;
+    p.dir = std::make_unique<ScratchDir>();
+    p.dir->Write("tex.wad", StandardWad());
+    p.dir->Write("gen.map", GeneratedMap(brushes));
+    p.folder = p.dir->Path();
+    p.mapName = "gen.map";
+    return p;
+}
+
+Prepared PrepareCorpus(const std::string& map) {
+    Prepared p;
+    p.corpus = std::make_unique<CorpusScratch>(map);
+    p.folder = p.corpus->Path();
+    p.mapName = p.corpus->MapName();
+    return p;
+}
+
+void Compile(benchmark::State& state, const Prepared& p) {
+    std::size_t polygons = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        std::ostringstream err;
+        Compiler compiler(out, err, p.folder);
+        if (compiler.Run({p.mapName}) != 0) {
+            state.SkipWithError(("compilation failed: " + out.str()).c_str());
+            return;
+        }
+        polygons = out.str().size();
+    }
+    benchmark::DoNotOptimize(polygons);
+}
+
+// The union alone, on brushes read once.
+void Union(benchmark::State& state, const Prepared& p) {
+    std::ostringstream out;
+    std::ostringstream err;
+    MapReader reader(out, err, {p.folder, true});
+    std::vector<MapEntity> entities;
+    TextureTable textures;
+    if (!reader.Load(p.mapName, entities, textures)) {
+        state.SkipWithError("map failed to load");
+        return;
+    }
+    BrushUnion brushUnion(out);
+    std::size_t brushes = 0;
+    for (const MapEntity& entity : entities) {
+        brushes += entity.brushes.size();
+    }
+    for (auto _ : state) {
+        std::size_t polygons = 0;
+        for (const MapEntity& entity : entities) {
+            polygons += brushUnion.UnionBrushes(entity.brushes).size();
+        }
+        benchmark::DoNotOptimize(polygons);
+    }
+    state.counters["brushes"] = static_cast<double>(brushes);
+}
+
+void BM_CompileGenerated(benchmark::State& state) {
+    Compile(state, PrepareGenerated(static_cast<int>(state.range(0))));
+}
+void BM_UnionGenerated(benchmark::State& state) {
+    Union(state, PrepareGenerated(static_cast<int>(state.range(0))));
+}
+
+void BM_CompileNewDeralia(benchmark::State& state) {
+    if (CorpusScratch::CorpusDir().empty()) {
+        state.SkipWithError("corpus folder absent (set VELTRANE_CORPUS_DIR)");
+        return;
+    }
+    Compile(state, PrepareCorpus("msrevive/NewDeralia.map"));
+}
+
+void BM_UnionNewDeralia(benchmark::State& state) {
+    if (CorpusScratch::CorpusDir().empty()) {
+        state.SkipWithError("corpus folder absent (set VELTRANE_CORPUS_DIR)");
+        return;
+    }
+    Union(state, PrepareCorpus("msrevive/NewDeralia.map"));
+}
+
+} // namespace
+
+BENCHMARK(BM_CompileNewDeralia)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionNewDeralia)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileGenerated)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionGenerated)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
