@@ -219,9 +219,11 @@ TEST(CsgBrushUnion, GridPairSearchMatchesTestingEveryPair) {
         const int x = place(random) * 16;
         const int y = place(random) * 16;
         const int z = place(random) * 16;
-        const int grow = i % 50 == 0 ? 8 : 1; // a few brushes span much of the level
-        brushes += BoxBrush(x, y, z, x + size(random) * 16 * grow, y + size(random) * 16 * grow,
-                            z + size(random) * 16 * grow, i % 2 ? "stone" : "metal");
+        // Every fiftieth brush spans a large part of the level, too many grid cells to be filed.
+        const int sx = i % 50 == 0 ? 1600 : size(random) * 16;
+        const int sy = i % 50 == 0 ? 1600 : size(random) * 16;
+        const int sz = i % 50 == 0 ? 1600 : size(random) * 16;
+        brushes += BoxBrush(x, y, z, x + sx, y + sy, z + sz, i % 2 ? "stone" : "metal");
     }
     ScratchDir dir;
     LoadedMap loaded = Load(dir, brushes);
