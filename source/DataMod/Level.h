@@ -1,18 +1,75 @@
-// A compiled level in memory. Reading the file's contents arrives with the level loader;
-// for now construction opens the file and refuses every level, so level start goes back to
-// the menu exactly as it does for a missing file.
+// A compiled level in memory: its entities with their pairs and polygons, the texture names,
+// one vertex buffer per world polygon and one texture per name. The World holds the current
+// Level; the Level owns its lists and vertex buffers, the texture cache owns the textures, and
+// the World owns the objects its entities became.
 #pragma once
 
 #include "Exception.h"
+#include "LevelEntity.h"
+#include "LevelPolygon.h"
 
+#include "platform/Device.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace datamod {
 
 class Level {
   public:
-    // Throws Exception: "Could not open cmf file" when the file does not open.
+    // Reads the file, turns its entities into objects in the World, puts every world polygon
+    // in a vertex buffer of the game's device (32 bytes a corner: position, the polygon's
+    // normal, texture coordinates) and asks the texture cache for name + ".png" of every
+    // texture (an entry stays null when the image does not load). Throws Exception: "Could not
+    // open cmf file" when the file does not open; a message naming the fault when the file is
+    // damaged (cut short, counts beyond its size, a texture index outside the list, a world
+    // polygon of fewer than three corners, bytes after the last entity) or the geometry cannot
+    // be put on the device. After a throw no object of this level is left in the World.
     explicit Level(const std::string& path);
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    const std::array<std::uint8_t, 4>& Magic() const { return magic; }
+    float UnitScale() const { return unitScale; }
+    std::uint32_t WadCount() const { return wadCount; }
+    std::uint32_t EntityCount() const { return entityCount; }
+    std::uint32_t TextureCount() const { return textureCount; }
+    const std::vector<std::string>& WadNames() const { return wadNames; }
+    const std::vector<std::string>& TextureNames() const { return textureNames; }
+    const std::vector<LevelEntity>& Entities() const { return entities; }
+
+    // The world geometry: the first entity's polygons, in file order.
+    std::size_t WorldPolygonCount() const;
+    const LevelPolygon& WorldPolygon(std::size_t i) const;
+    std::span<const LevelPolygon> WorldPolygons() const;
+
+    // One buffer per world polygon, same order; owned by the level.
+    const std::vector<std::unique_ptr<platform::VertexBuffer>>& VertexBuffers() const {
+        return vertexBuffers;
+    }
+    // One entry per texture name, same order; owned by the texture cache, null when missing.
+    const std::vector<platform::Texture*>& Textures() const { return textures; }
+
+  private:
+    void Read(const std::vector<std::uint8_t>& bytes);
+    void CreateVertexBuffers(platform::Device& device);
+    void LoadTextures();
+
+    std::array<std::uint8_t, 4> magic{};
+    float unitScale = 0;
+    std::uint32_t wadCount = 0;
+    std::uint32_t entityCount = 0;
+    std::uint32_t textureCount = 0;
+    std::vector<std::string> wadNames;
+    std::vector<std::string> textureNames;
+    std::vector<LevelEntity> entities;
+    std::vector<std::unique_ptr<platform::VertexBuffer>> vertexBuffers;
+    std::vector<platform::Texture*> textures;
 };
 
 } // namespace datamod

@@ -1,11 +1,95 @@
 #include "GameObject.h"
 
+#include "shell/Game.h"
+#include "shell/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 namespace objects {
 
-// Drawing arrives with the scene renderer; damage rules with the object kinds. Until then
-// the base does nothing for either.
+GameObject::GameObject(int id) : id(id) {
+    behaviour.ownerId = id;
+}
+
 void GameObject::Render(platform::Device&, double) {}
 
-void GameObject::TakeDamage(float) {}
+void GameObject::TakeDamage(float amount) {
+    health -= amount;
+    if (health <= 0) {
+        // The puff of particles joins here once the particle managers exist.
+        shell::Game::Get().score += 100;
+        if (GameObject* doughnut = shell::World::Get().CreateObject("Coin", shell::KindCoin)) {
+            doughnut->position = position;
+        }
+        dead = true;
+    }
+}
+
+void GameObject::UseMesh(const std::string& fileName, ObjectEffect kindEffect) {
+    mesh = shell::Game::Get().Meshes().LoadMesh(fileName);
+    effect = kindEffect;
+    ComputeMeshBounds();
+}
+
+void GameObject::ComputeMeshBounds() {
+    using platform::Vec3;
+    platform::VertexBuffer* buffer = mesh ? mesh->GetVertexBuffer() : nullptr;
+    const std::size_t count = mesh ? mesh->NumVertices() : 0;
+    const std::size_t stride = platform::FvfStride(platform::Mesh::VertexFvf);
+    void* data = nullptr;
+    // An empty mesh has no centre to speak of; it is treated like one that cannot be read.
+    if (buffer && count > 0 && count * stride <= buffer->Size() &&
+        platform::Succeeded(buffer->Lock(0, 0, &data, platform::LockFlag::ReadOnly))) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        auto positionAt = [&](std::size_t i) {
+            float xyz[3];
+            std::memcpy(xyz, bytes + i * stride, sizeof xyz);
+            return Vec3{xyz[0], xyz[1], xyz[2]};
+        };
+
+        Vec3 sum;
+        for (std::size_t i = 0; i < count; ++i) {
+            sum += positionAt(i);
+        }
+        const Vec3 center = sum * (1.0f / static_cast<float>(count));
+        float radiusSq = 0;
+        Vec3 lo = positionAt(0), hi = lo;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Vec3 p = positionAt(i);
+            radiusSq = std::max(radiusSq, platform::LengthSq(p - center));
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        buffer->Unlock();
+
+        body.sphereCenter = center;
+        body.radius = std::sqrt(radiusSq);
+        BoundingBox& box = body.box;
+        box.min = lo;
+        box.max = hi;
+        const Vec3 rawX{hi.x - lo.x, 0, 0}, rawY{0, hi.y - lo.y, 0}, rawZ{0, 0, hi.z - lo.z};
+        for (int k = 0; k < 8; ++k) {
+            box.corners[k] =
+                lo + ((k & 4) ? rawX : Vec3{}) + ((k & 1) ? rawY : Vec3{}) + ((k & 2) ? rawZ : Vec3{});
+        }
+        box.halfExtents = {platform::Length(rawX) * 0.5f, platform::Length(rawY) * 0.5f,
+                           platform::Length(rawZ) * 0.5f};
+        box.axes = {platform::Normalize(rawX), platform::Normalize(rawY), platform::Normalize(rawZ)};
+    }
+    for (RigidState& state : body.states) {
+        state.worldBox = body.box;
+        state.sphereCenter = body.sphereCenter;
+        state.radius = body.radius;
+    }
+}
+
+bool Touches(const GameObject& a, const GameObject& b) {
+    const platform::Vec3 d = a.position - b.position;
+    const float r = a.scale.x * a.body.radius + b.scale.x * b.body.radius;
+    return platform::Dot(d, d) <= r * r;
+}
 
 } // namespace objects

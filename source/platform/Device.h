@@ -148,6 +148,8 @@ class Device {
 
     virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t size, std::uint32_t usage,
                                                              std::uint32_t fvf, Pool pool);
+    // A texture from pixels in memory (fonts, generated images). Null for an empty image.
+    virtual std::unique_ptr<Texture> CreateTexture(const Image& image) = 0;
     // Loads a PNG or BMP file. Returns null (and the reason in *result) when it cannot.
     virtual std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                            Result* result = nullptr) = 0;

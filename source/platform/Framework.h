@@ -8,6 +8,7 @@
 #include "Device.h"
 #include "InputEvent.h"
 #include "Options.h"
+#include "Rect.h"
 #include "WindowMessage.h"
 
 #include <array>
@@ -21,10 +22,6 @@
 namespace platform {
 
 class WindowBackend;
-
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
 
 struct Callbacks {
     // Return false to report failure: device creation then stops the program.

@@ -260,6 +260,13 @@ std::unique_ptr<Texture> GlDevice::CreateTextureFromFile(const std::string& path
     return std::make_unique<GlTexture>(img);
 }
 
+std::unique_ptr<Texture> GlDevice::CreateTexture(const Image& image) {
+    if (image.Empty()) {
+        return nullptr;
+    }
+    return std::make_unique<GlTexture>(image);
+}
+
 void GlDevice::ApplyStates() {
     auto rs = [this](RenderState s) { return renderStates[static_cast<int>(s)]; };
     if (rs(RenderState::AlphaBlendEnable)) {

@@ -24,6 +24,7 @@ class GlDevice : public Device {
                                                      Pool pool) override;
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                    Result* result = nullptr) override;
+    std::unique_ptr<Texture> CreateTexture(const Image& image) override;
     Result DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                          std::uint32_t primitiveCount) override;
     Result ReadBackBuffer(Image& out) override;

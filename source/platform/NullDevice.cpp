@@ -41,6 +41,13 @@ std::unique_ptr<Texture> NullDevice::CreateTextureFromFile(const std::string& pa
     return std::make_unique<NullTexture>(w, h, std::move(pixels));
 }
 
+std::unique_ptr<Texture> NullDevice::CreateTexture(const Image& image) {
+    if (image.Empty()) {
+        return nullptr;
+    }
+    return std::make_unique<NullTexture>(image.width, image.height, loadPixels ? image : Image{});
+}
+
 Result NullDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                                  std::uint32_t primitiveCount) {
     Result r = ValidateDraw(type, startVertex, primitiveCount);

@@ -37,6 +37,7 @@ class NullDevice : public Device {
     Result Present() override;
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                    Result* result = nullptr) override;
+    std::unique_ptr<Texture> CreateTexture(const Image& image) override;
     Result DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                          std::uint32_t primitiveCount) override;
     // A picture of the last clear colour: the null device rasterises nothing.

@@ -4,14 +4,13 @@
 
 #include "Device.h"
 #include "InputEvent.h"
+#include "Rect.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
-
-struct Rect;
 
 class WindowBackend {
   public:

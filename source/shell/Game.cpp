@@ -1,6 +1,8 @@
 // Game states, frame move and frame render, device events of the shell.
 #include "Game.h"
 
+#include "Input.h"
+#include "SoundSystem.h"
 #include "World.h"
 
 #include "platform/Framework.h"
@@ -70,6 +72,9 @@ bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc
     meshes.SetDevice(&dev);
     clock = std::make_unique<GameClock>();
     GameClock::SetCurrent(clock.get());
+    dialogResources.OnCreateDevice(dev);
+    // A face that is missing falls back to another; the game runs on without complaint.
+    gameFont = platform::Font::Create(dev, "comic sans ms bold", 36, 12, 400, false);
     screenQuad = dev.CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, 0, platform::Pool::Managed);
     if (!screenQuad) {
         return false;
@@ -79,12 +84,26 @@ bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc
     titleTexture = textures.LoadTexture("Title.png");
     gameOverTexture = textures.LoadTexture("GameOver.png");
     winTexture = textures.LoadTexture("Win.png");
+    console.Create(dev);
+    cursorBuffer = dev.CreateVertexBuffer(9 * 20, 0, platform::Fvf::XyzRhw | platform::Fvf::Diffuse,
+                                          platform::Pool::Managed);
+    if (platform::Failed(Input::Get().Create())) {
+        return false;
+    }
     World::Get().FillIdPool(1000);
+    auto* fw = platform::Framework::Current();
+    SoundSystem::Get().Init(fw && fw->GetOptions().headless);
     return true;
 }
 
 bool Game::OnDeviceReset(platform::Device& dev, const platform::BackBufferDesc& desc) {
     FillScreenQuad(desc);
+    LayoutDialogs(desc);
+    if (gameFont) {
+        gameFont->OnResetDevice();
+    }
+    dialogResources.OnResetDevice();
+    console.Reset();
     using platform::RenderState;
     using platform::TextureStageState;
     dev.SetRenderState(RenderState::FillMode, platform::FillMode::Solid);
@@ -103,18 +122,30 @@ bool Game::OnDeviceReset(platform::Device& dev, const platform::BackBufferDesc& 
     return true;
 }
 
-void Game::OnDeviceLost() {}
+void Game::OnDeviceLost() {
+    if (gameFont) {
+        gameFont->OnLostDevice();
+    }
+    dialogResources.OnLostDevice();
+    console.Lost();
+}
 
 void Game::OnDeviceDestroyed() {
     World& world = World::Get();
     world.RemoveAll();
     world.DeleteLevel();
+    Input::Get().Shutdown();
+    gameFont.reset();
     textures.ReleaseAll();
     meshes.ReleaseAll();
     logoTexture = titleTexture = gameOverTexture = winTexture = nullptr;
     GameClock::SetCurrent(nullptr);
     clock.reset();
     screenQuad.reset();
+    dialogResources.OnDestroyDevice();
+    console.Destroy();
+    cursorBuffer.reset();
+    SoundSystem::Get().Close();
     textures.SetDevice(nullptr);
     meshes.SetDevice(nullptr);
     device = nullptr;
@@ -168,6 +199,8 @@ void Game::FrameMove(double time, float elapsed) {
         break;
     case GameState::EnterMenu:
         SetState(GameState::Menu);
+        // The music plays from the first menu on and loops for the rest of the run.
+        SoundSystem::Get().StartMusic();
         break;
     case GameState::Menu:
         break;
@@ -205,10 +238,16 @@ void Game::FrameMove(double time, float elapsed) {
         }
         break;
     }
+    // The mouse steers the player in play and moves the arrow everywhere else.
+    if (auto* fw = platform::Framework::Current()) {
+        fw->SetMouseCaptured(state == GameState::Playing || state == GameState::LevelComplete);
+    }
 }
 
 void Game::UpdatePlaying(double time, float elapsed) {
     World& world = World::Get();
+    Input& input = Input::Get();
+    input.Poll();
     if (clock) {
         clock->Tick();
     }
@@ -222,6 +261,14 @@ void Game::UpdatePlaying(double time, float elapsed) {
         for (auto& o : *world.Objects(kind)) {
             o->Update(time, elapsed);
         }
+    }
+    if (input.WasPressed(Code::P) && !world.Objects(KindPlayer)->empty()) {
+        auto& player = world.Objects(KindPlayer)->front();
+        player->position = player->respawnPoint;
+    }
+    SoundSystem::Get().Update();
+    if (input.WasPressed(Code::L)) {
+        SetState(GameState::EnterLevelComplete);
     }
     if (world.Objects(KindPlayer)->empty()) {
         LoseGame();
@@ -255,7 +302,7 @@ void Game::CursorStep() {
     }
 }
 
-void Game::FrameRender(platform::Device& dev, double, float) {
+void Game::FrameRender(platform::Device& dev, double, float elapsed) {
     auto clear = [&dev] {
         dev.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, ClearColor, 1.0f, 0);
     };
@@ -285,6 +332,9 @@ void Game::FrameRender(platform::Device& dev, double, float) {
             if (activeDialog == 0) {
                 DrawScreenImage(dev, titleTexture);
             }
+            dialogs[activeDialog].OnRender(elapsed);
+            DrawCursor(dev);
+            console.Render(dev);
             dev.EndScene();
         }
         break;
@@ -294,12 +344,14 @@ void Game::FrameRender(platform::Device& dev, double, float) {
         // The scene clears itself once it draws; until then the clear colour stands in.
         clear();
         if (platform::Succeeded(dev.BeginScene())) {
+            console.Render(dev);
             dev.EndScene();
         }
         break;
     default:
         clear();
         if (platform::Succeeded(dev.BeginScene())) {
+            console.Render(dev);
             dev.EndScene();
         }
         break;
@@ -310,10 +362,25 @@ void Game::OnKeyboard(int vk, bool down, bool) {
     if (!down) {
         return;
     }
-    if (vk == 116) {
+    switch (vk) {
+    case 116: // F5
         if (auto* fw = platform::Framework::Current()) {
             fw->ToggleFullScreen();
         }
+        break;
+    case 81: // Q
+    case 69: // E
+        // With the console closed these switch the player's weapon once weapons exist.
+        if (console.IsOpen()) {
+            console.Key(vk);
+        }
+        break;
+    case 192: // the key left of 1
+        console.Toggle();
+        break;
+    default:
+        console.Key(vk);
+        break;
     }
 }
 
@@ -324,7 +391,11 @@ long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessi
     } else if (msg.id == platform::Msg::ActivateApp) {
         appInactive = msg.wparam == 0;
     }
-    noFurtherProcessing = false;
+    bool handled = dialogResources.MsgProc(msg);
+    if (!handled && state == GameState::Menu) {
+        handled = dialogs[activeDialog].MsgProc(msg);
+    }
+    noFurtherProcessing = handled;
     return 0;
 }
 
@@ -340,12 +411,14 @@ void Game::ReturnToMenu(int dialog) {
     SetState(GameState::EnterMenu);
     activeDialog = dialog;
     score = shownScore = doughnuts = 0;
+    SetLevelSlider(levelIndex);
 }
 
 void Game::AdvanceLevel(int n) {
     EndLevel();
     levelIndex = n % 3;
     SetState(GameState::LoadLevel);
+    SetLevelSlider(levelIndex);
 }
 
 void Game::FinishGame() {
@@ -353,6 +426,7 @@ void Game::FinishGame() {
     levelIndex = 0;
     SetState(GameState::EnterWin);
     score = shownScore = doughnuts = 0;
+    SetLevelSlider(0);
 }
 
 void Game::LoseGame() {
@@ -360,6 +434,7 @@ void Game::LoseGame() {
     levelIndex = 0;
     SetState(GameState::EnterGameOver);
     score = shownScore = doughnuts = 0;
+    SetLevelSlider(0);
 }
 
 void Game::StartLevel() {

@@ -4,14 +4,18 @@
 // through Game::Get(); the framework drives it through the callbacks of GameCallbacks.h.
 #pragma once
 
+#include "Console.h"
 #include "GameClock.h"
 #include "GameState.h"
 #include "render/MeshCache.h"
 #include "render/TextureCache.h"
 
 #include "platform/Device.h"
+#include "platform/Font.h"
+#include "platform/Gui.h"
 #include "platform/WindowMessage.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -54,6 +58,15 @@ class Game {
     // The level file of an index 0..2: "levels\new_level0.cmf" ...
     static std::string LevelFileName(int index);
 
+    // Menus: the four dialogs (0 main, 1 setup, 2 credits, 3 options) laid out for a back
+    // buffer, their event handler, and the arrow cursor.
+    void LayoutDialogs(const platform::BackBufferDesc& desc);
+    static void OnGuiEvent(unsigned event, int controlId, platform::Control* control, void* userContext);
+    void DrawCursor(platform::Device& device);
+    platform::Dialog& GetDialog(int index) { return dialogs[index]; }
+    Console& GetConsole() { return console; }
+    platform::Font* GameFont() const { return gameFont.get(); }
+
     // The device between its creation and destruction, else null.
     platform::Device* GetDevice() const { return device; }
     render::TextureCache& Textures() { return textures; }
@@ -88,6 +101,13 @@ class Game {
     void FillScreenQuad(const platform::BackBufferDesc& desc);
     void DrawScreenImage(platform::Device& device, platform::Texture* texture);
     void Trace(const std::string& what);
+    void SetLevelSlider(int value);
+
+    platform::DialogResourceManager dialogResources;
+    std::array<platform::Dialog, 4> dialogs;
+    std::unique_ptr<platform::Font> gameFont;
+    Console console;
+    std::unique_ptr<platform::VertexBuffer> cursorBuffer;
 
     GameState state = GameState::Boot;
     platform::Device* device = nullptr;

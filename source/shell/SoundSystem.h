@@ -3,7 +3,9 @@
 // device destruction. Without an audio device the game runs silently.
 #pragma once
 
-#include <string>
+#include "platform/Audio.h"
+
+#include <memory>
 #include <vector>
 
 namespace shell {
@@ -20,18 +22,35 @@ class SoundSystem {
   public:
     static SoundSystem& Get();
 
-    // Effect file names by index, and the music file.
     static const char* EffectFile(int index);
     static const char* MusicFile();
 
-    // Plays effect 0..4 on a free channel; other indices and sounds that failed to load do
-    // nothing audible.
+    // Opens the audio device (or the silent backend) with 32 channels and loads every sound.
+    // Never fails: a sound that does not load stays silent.
+    void Init(bool silent = false);
+    // Plays effect 0..4 on a free channel at the chosen volume; anything else does nothing.
     void Play(int index);
-    // Every effect index played since the last call, in order (for tests and traces).
-    std::vector<int> TakePlayed();
+    // Starts the looping music once; later calls do nothing while it plays.
+    void StartMusic();
+    // 0..1: applies to the music, to the channel of every effect started so far and to every
+    // effect started later.
+    void SetVolume(float volume);
+    float Volume() const { return volume; }
+    void Update();
+    void Close();
+
+    platform::AudioSystem* Audio() const { return audio.get(); }
+    int EffectChannel() const { return effectChannel; }
+    int MusicChannel() const { return musicChannel; }
 
   private:
-    std::vector<int> played;
+    std::unique_ptr<platform::AudioSystem> audio;
+    int effects[5] = {-1, -1, -1, -1, -1};
+    int music = -1;
+    int musicChannel = -1;
+    int effectChannel = -1;
+    float volume = 1.0f;
+    std::vector<int> effectChannels; // channels that effects were started on
 };
 
 } // namespace shell

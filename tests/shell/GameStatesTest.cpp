@@ -34,7 +34,9 @@ TEST(GameStates, LogoThenTitleThenMenuByFrameworkTime) {
     EXPECT_EQ(h.game().State(), GameState::Menu);
     h.device().ForgetDraws();
     h.RunFrames(1);
-    EXPECT_EQ(LastDrawnTexture(h), h.game().titleTexture) << "the title stands behind the main menu";
+    ASSERT_FALSE(h.device().Draws().empty());
+    EXPECT_EQ(h.device().Draws().front().texture, h.game().titleTexture)
+        << "the title stands behind the main menu";
 }
 
 TEST(GameStates, OtherDialogsShowNoTitleImage) {
@@ -114,7 +116,9 @@ TEST_F(PlayingFixture, LosingThePlayerEndsInGameOverThenMenu) {
     EXPECT_EQ(h.game().score, 0);
     EXPECT_EQ(h.game().doughnuts, 0);
     EXPECT_EQ(h.game().levelIndex, 0);
-    EXPECT_TRUE(h.device().Draws().empty()) << "the passage frame shows only the clear colour";
+    for (const auto& d : h.device().Draws()) {
+        EXPECT_EQ(d.texture, nullptr) << "the passage frame shows only the clear colour and the console";
+    }
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::GameOver);
     EXPECT_EQ(LastDrawnTexture(h), h.game().gameOverTexture);

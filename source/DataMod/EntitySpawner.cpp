@@ -1,0 +1,71 @@
+#include "EntitySpawner.h"
+
+#include "Level.h"
+
+#include <sstream>
+
+namespace datamod {
+
+namespace {
+
+// Applies each "origin" pair of the entity in file order.
+template <typename Apply> void ForEachOrigin(const LevelEntity& entity, float unitScale, Apply apply) {
+    for (std::size_t i = 0; i < entity.keys.size() && i < entity.values.size(); ++i) {
+        if (entity.keys[i] == "origin") {
+            apply(EntitySpawner::OriginToPosition(entity.values[i], unitScale));
+        }
+    }
+}
+
+} // namespace
+
+platform::Vec3 EntitySpawner::OriginToPosition(const std::string& value, float unitScale) {
+    std::istringstream in(value);
+    float n[3] = {0, 0, 0};
+    for (float& number : n) {
+        if (!(in >> number)) {
+            number = 0;
+            break;
+        }
+    }
+    return platform::Vec3{n[0], n[2], n[1]} / unitScale;
+}
+
+std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
+    shell::World& world = shell::World::Get();
+    const float unitScale = level.UnitScale();
+    std::vector<SpawnedObject> spawned;
+    auto create = [&](const char* className, shell::ObjectKind kind) {
+        objects::GameObject* object = world.CreateObject(className, kind);
+        if (object) {
+            spawned.push_back({kind, object->id});
+        }
+        return object;
+    };
+
+    for (const LevelEntity& entity : level.Entities()) {
+        if (entity.className == "coin") {
+            if (objects::GameObject* coin = create("Coin", shell::KindCoin)) {
+                coin->scale = {0.1f, 0.1f, 0.1f};
+                ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { coin->position = p; });
+            }
+        } else if (entity.className == "level_end") {
+            if (objects::GameObject* goal = create("Goal", shell::KindGoal)) {
+                goal->scale = {3.0f, 3.0f, 3.0f};
+                ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { goal->position = p; });
+            }
+        } else if (entity.className == "player_spawn") {
+            if (objects::GameObject* player = create("Player", shell::KindPlayer)) {
+                player->opensDoors = true;
+                ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) {
+                    player->position = p;
+                    player->respawnPoint = p;
+                });
+            }
+        }
+        // "target" and "watcher" wait for the turret and satellite behaviours.
+    }
+    return spawned;
+}
+
+} // namespace datamod

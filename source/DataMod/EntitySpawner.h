@@ -1,0 +1,37 @@
+// Turns the entities of a loaded level into objects: "coin", "level_end" and "player_spawn"
+// each make one object placed at its "origin". Every other entity makes nothing: the world,
+// unknown classes, and for now "target" and "watcher", whose behaviours are not in the game
+// yet.
+#pragma once
+
+#include "shell/World.h"
+
+#include "platform/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace datamod {
+
+class Level;
+
+// An object the spawner made, so a load that fails later can take it back.
+struct SpawnedObject {
+    shell::ObjectKind kind;
+    int id;
+};
+
+class EntitySpawner {
+  public:
+    // Walks the level's entities in file order and creates their objects in the World. Class
+    // names match exactly. Every "origin" pair of an entity is applied in turn, so the last
+    // decides; without one the object stays where its constructor put it.
+    static std::vector<SpawnedObject> Spawn(const Level& level);
+
+    // An "origin" value (map units, map axes: x, y, height) as a world position: (first,
+    // third, second) / unitScale. Numbers missing or unreadable from the first bad one on
+    // count as 0.
+    static platform::Vec3 OriginToPosition(const std::string& value, float unitScale);
+};
+
+} // namespace datamod

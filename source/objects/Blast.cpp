@@ -1,0 +1,31 @@
+#include "Blast.h"
+
+#include "shell/World.h"
+
+namespace objects {
+
+std::unique_ptr<GameObject> Blast::Factory::Create(int id) {
+    return std::make_unique<Blast>(id);
+}
+
+Blast::Blast(int id) : GameObject(id) {
+    UseMesh("sphere.X", ObjectEffect::GoalLighting);
+    position = {};
+    scale = {2.0f, 2.0f, 2.0f};
+}
+
+void Blast::Update(double, float dt) {
+    // Indexed: damage creates objects, and an index stays valid should a list grow.
+    const shell::ObjectList& enemies = *shell::World::Get().Objects(shell::KindEnemy);
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        if (Touches(*enemies[i], *this)) {
+            enemies[i]->TakeDamage(1.0f);
+        }
+    }
+    lifetime -= dt;
+    if (lifetime <= 0) {
+        dead = true;
+    }
+}
+
+} // namespace objects

@@ -1,0 +1,26 @@
+// What an exploding bomb leaves: a short-lived sphere that hurts every enemy inside it on each
+// of its updates.
+#pragma once
+
+#include "GameObject.h"
+
+#include "DataMod/GameObjectFactory.h"
+
+namespace objects {
+
+class Blast : public GameObject {
+  public:
+    class Factory : public datamod::GameObjectFactory {
+      public:
+        std::unique_ptr<GameObject> Create(int id) override;
+    };
+
+    // "sphere.X", scale 2, a quarter of a second to live.
+    explicit Blast(int id);
+    // 1.0 damage to every enemy it touches, then the lifetime runs down.
+    void Update(double time, float dt) override;
+
+    float lifetime = 0.25f; // seconds left
+};
+
+} // namespace objects

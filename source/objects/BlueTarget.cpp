@@ -1,0 +1,24 @@
+#include "BlueTarget.h"
+
+#include "TargetSpin.h"
+
+#include "platform/Random.h"
+
+namespace objects {
+
+std::unique_ptr<GameObject> BlueTarget::Factory::Create(int id) {
+    return std::make_unique<BlueTarget>(id);
+}
+
+BlueTarget::BlueTarget(int id) : GameObject(id) {
+    UseMesh("btarget.X", ObjectEffect::BasicLighting);
+    position = {};
+    scale = {0.1f, 0.1f, 0.1f};
+    spinMode = platform::Rand() % TargetSpinModes;
+}
+
+void BlueTarget::Update(double time, float) {
+    rotation = TargetSpin(spinMode, static_cast<float>(time));
+}
+
+} // namespace objects

@@ -1,0 +1,46 @@
+#include "Bomb.h"
+
+#include "shell/SoundSystem.h"
+#include "shell/World.h"
+
+namespace objects {
+
+std::unique_ptr<GameObject> Bomb::Factory::Create(int id) {
+    return std::make_unique<Bomb>(id);
+}
+
+Bomb::Bomb(int id) : GameObject(id) {
+    UseMesh("sphere.X", ObjectEffect::GlowLighting);
+    position = {};
+    scale = {0.2f, 0.2f, 0.2f};
+}
+
+void Bomb::Update(double, float dt) {
+    bool touched = false;
+    const shell::ObjectList& enemies = *shell::World::Get().Objects(shell::KindEnemy);
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        // Two enemies touched at once still make a single blast.
+        if (Touches(*enemies[i], *this) && !touched) {
+            Explode();
+            touched = true;
+        }
+    }
+    if (touched) {
+        return;
+    }
+    fuse -= dt;
+    if (fuse <= 0) {
+        Explode();
+        shell::SoundSystem::Get().Play(shell::SoundExplosion);
+    }
+}
+
+void Bomb::Explode() {
+    // The puff of particles joins here once the particle managers exist.
+    if (GameObject* blast = shell::World::Get().CreateObject("Blast", shell::KindBlast)) {
+        blast->position = position;
+    }
+    dead = true;
+}
+
+} // namespace objects

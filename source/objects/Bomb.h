@@ -1,0 +1,30 @@
+// A bomb thrown by the player: it goes off on touching an enemy or when its fuse runs out,
+// leaving a blast where it was.
+#pragma once
+
+#include "GameObject.h"
+
+#include "DataMod/GameObjectFactory.h"
+
+namespace objects {
+
+class Bomb : public GameObject {
+  public:
+    class Factory : public datamod::GameObjectFactory {
+      public:
+        std::unique_ptr<GameObject> Create(int id) override;
+    };
+
+    // "sphere.X", scale 0.2, a fuse of one second.
+    explicit Bomb(int id);
+    // Touching any enemy explodes the bomb once and the fuse does not burn in that update;
+    // otherwise the fuse burns and, once out, the bomb explodes with the explosion sound, again
+    // on every later update until the World removes it.
+    void Update(double time, float dt) override;
+    // A blast at the bomb's position; the bomb is flagged for removal.
+    void Explode();
+
+    float fuse = 1.0f; // seconds left
+};
+
+} // namespace objects

@@ -1,0 +1,25 @@
+// A crate. Registered with the factory although no level entity makes one; it cannot be
+// destroyed.
+#pragma once
+
+#include "GameObject.h"
+
+#include "DataMod/GameObjectFactory.h"
+
+namespace objects {
+
+class Box : public GameObject {
+  public:
+    class Factory : public datamod::GameObjectFactory {
+      public:
+        std::unique_ptr<GameObject> Create(int id) override;
+    };
+
+    // "Cube.X", scale 1, health 10.
+    explicit Box(int id);
+    void Update(double time, float dt) override;
+    // Boxes ignore damage, whatever the amount.
+    void TakeDamage(float amount) override;
+};
+
+} // namespace objects

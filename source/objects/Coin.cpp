@@ -1,0 +1,37 @@
+#include "Coin.h"
+
+#include "shell/Game.h"
+#include "shell/SoundSystem.h"
+#include "shell/World.h"
+
+namespace objects {
+
+namespace {
+constexpr float FullTurn = 6.2831855f;
+}
+
+std::unique_ptr<GameObject> Coin::Factory::Create(int id) {
+    return std::make_unique<Coin>(id);
+}
+
+Coin::Coin(int id) : GameObject(id) {
+    UseMesh("coin.X", ObjectEffect::CubeMapLighting);
+    position = {};
+    scale = {0.1f, 0.1f, 0.1f};
+}
+
+void Coin::Update(double, float dt) {
+    angle += dt * FullTurn;
+    if (angle >= FullTurn) {
+        angle -= FullTurn;
+    }
+    rotation = platform::MatrixRotationY(angle);
+    const shell::ObjectList& players = *shell::World::Get().Objects(shell::KindPlayer);
+    if (!players.empty() && Touches(*players.front(), *this)) {
+        ++shell::Game::Get().doughnuts;
+        dead = true;
+        shell::SoundSystem::Get().Play(shell::SoundCoin);
+    }
+}
+
+} // namespace objects

@@ -1,0 +1,27 @@
+// The doughnut pickup: levels place them with "coin" entities and every destroyed object
+// leaves one. It spins once a second until the player touches it.
+#pragma once
+
+#include "GameObject.h"
+
+#include "DataMod/GameObjectFactory.h"
+
+namespace objects {
+
+class Coin : public GameObject {
+  public:
+    class Factory : public datamod::GameObjectFactory {
+      public:
+        std::unique_ptr<GameObject> Create(int id) override;
+    };
+
+    // "coin.X", scale 0.1.
+    explicit Coin(int id);
+    // Spins; the first player touching it collects it (one more doughnut, the doughnut sound)
+    // and it is flagged for removal.
+    void Update(double time, float dt) override;
+
+    float angle = 0; // radians about y, kept below one turn
+};
+
+} // namespace objects

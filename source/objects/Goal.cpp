@@ -1,0 +1,25 @@
+#include "Goal.h"
+
+#include "shell/Game.h"
+#include "shell/World.h"
+
+namespace objects {
+
+std::unique_ptr<GameObject> Goal::Factory::Create(int id) {
+    return std::make_unique<Goal>(id);
+}
+
+Goal::Goal(int id) : GameObject(id) {
+    UseMesh("sphere.X", ObjectEffect::GoalLighting);
+    position = {};
+    scale = {0.2f, 0.2f, 0.2f};
+}
+
+void Goal::Update(double, float) {
+    const shell::ObjectList& players = *shell::World::Get().Objects(shell::KindPlayer);
+    if (!players.empty() && Touches(*players.front(), *this)) {
+        shell::Game::Get().SetState(shell::GameState::EnterLevelComplete);
+    }
+}
+
+} // namespace objects

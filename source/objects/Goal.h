@@ -1,0 +1,23 @@
+// The end of a level, placed by a "level_end" entity: touching it completes the level.
+#pragma once
+
+#include "GameObject.h"
+
+#include "DataMod/GameObjectFactory.h"
+
+namespace objects {
+
+class Goal : public GameObject {
+  public:
+    class Factory : public datamod::GameObjectFactory {
+      public:
+        std::unique_ptr<GameObject> Create(int id) override;
+    };
+
+    // "sphere.X", scale 0.2.
+    explicit Goal(int id);
+    // Sets the level-complete state on every update in which the first player touches it.
+    void Update(double time, float dt) override;
+};
+
+} // namespace objects

@@ -1,0 +1,26 @@
+// The centre of a satellite cluster. Its orbiters shield it: damage reaches it only once none
+// of its group is left. Its behaviour, not its own update, drives it.
+#pragma once
+
+#include "GameObject.h"
+
+#include "DataMod/GameObjectFactory.h"
+
+namespace objects {
+
+class Guard : public GameObject {
+  public:
+    class Factory : public datamod::GameObjectFactory {
+      public:
+        std::unique_ptr<GameObject> Create(int id) override;
+    };
+
+    // "GuardMesh.X", scale 0.3.
+    explicit Guard(int id);
+    void Update(double time, float dt) override;
+    // The base rule when the satellite record counts no orbiter left, or when the guard
+    // belongs to no satellite group at all; otherwise nothing happens.
+    void TakeDamage(float amount) override;
+};
+
+} // namespace objects

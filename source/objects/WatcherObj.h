@@ -1,0 +1,22 @@
+// A small flocking enemy. Everything it does runs in its behaviour, not in its own update.
+#pragma once
+
+#include "GameObject.h"
+
+#include "DataMod/GameObjectFactory.h"
+
+namespace objects {
+
+class WatcherObj : public GameObject {
+  public:
+    class Factory : public datamod::GameObjectFactory {
+      public:
+        std::unique_ptr<GameObject> Create(int id) override;
+    };
+
+    // "watcher.x", scale 1.
+    explicit WatcherObj(int id);
+    void Update(double time, float dt) override;
+};
+
+} // namespace objects

@@ -1,0 +1,31 @@
+// Textured screen images with a colour, drawn between Begin and End (alpha blended).
+#pragma once
+
+#include "Color.h"
+#include "Device.h"
+#include "Math.h"
+#include "QuadBatch.h"
+#include "Rect.h"
+
+namespace platform {
+
+class Sprite {
+  public:
+    explicit Sprite(Device& device) : device(&device) {}
+
+    void Begin();
+    // The image's `source` part (null: all of it) with `center` (null: its top-left corner)
+    // placed at `position` in back-buffer pixels; the colour modulates the image.
+    void Draw(Texture* texture, const Rect* source, const Vec3* center, const Vec3* position, Color color);
+    void End();
+    void OnLostDevice() { batch.Release(); }
+    void OnResetDevice() {}
+
+  private:
+    Device* device;
+    QuadBatch batch;
+    Texture* batchTexture = nullptr;
+    bool begun = false;
+};
+
+} // namespace platform

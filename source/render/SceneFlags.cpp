@@ -1,0 +1,10 @@
+#include "SceneFlags.h"
+
+namespace render {
+
+SceneFlags& SceneFlags::Get() {
+    static SceneFlags flags;
+    return flags;
+}
+
+} // namespace render

@@ -1,0 +1,118 @@
+#include "Console.h"
+
+#include "Game.h"
+
+#include "platform/Framework.h"
+#include "render/SceneFlags.h"
+
+#include <cstring>
+
+namespace shell {
+
+namespace {
+
+struct PanelVertex {
+    float x, y, z, rhw;
+    platform::Color color;
+};
+static_assert(sizeof(PanelVertex) == 20);
+constexpr std::uint32_t PanelFvf = platform::Fvf::XyzRhw | platform::Fvf::Diffuse;
+
+} // namespace
+
+void Console::Key(int vk) {
+    if (!open) {
+        return;
+    }
+    std::string& input = lines[4];
+    if ((vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 97 && vk <= 122)) {
+        input += static_cast<char>(vk);
+    } else if (vk == 32) {
+        input += ' ';
+    } else if (vk == 8) {
+        if (!input.empty()) {
+            input.pop_back();
+        }
+    } else if (vk == 13) {
+        Execute();
+    }
+}
+
+void Console::Execute() {
+    const std::string& text = lines[4];
+    Game& game = Game::Get();
+    if (text == "QUIT") {
+        if (auto* fw = platform::Framework::Current()) {
+            fw->Shutdown(0);
+        }
+    } else if (text == "MENU") {
+        game.ReturnToMenu(0);
+    } else if (text == "GN") {
+        game.orientationMode = 0;
+    } else if (text == "GA") {
+        game.orientationMode = 1;
+    } else if (text == "FPS") {
+        render::SceneFlags::Get().showFps = !render::SceneFlags::Get().showFps;
+    } else if (text == "POS") {
+        render::SceneFlags::Get().showPosition = !render::SceneFlags::Get().showPosition;
+    }
+    for (int i = 0; i < 4; ++i) {
+        lines[i] = std::move(lines[i + 1]);
+    }
+    lines[4].clear();
+}
+
+platform::Result Console::Create(platform::Device& device) {
+    panel = device.CreateVertexBuffer(4 * sizeof(PanelVertex), 0, PanelFvf, platform::Pool::Managed);
+    font = platform::Font::Create(device, "curier", 15, 15, 400, false);
+    return panel ? platform::Result::Ok : platform::Result::Fail;
+}
+
+void Console::Reset() {
+    if (font) {
+        font->OnResetDevice();
+    }
+}
+
+void Console::Lost() {
+    if (font) {
+        font->OnLostDevice();
+    }
+}
+
+void Console::Destroy() {
+    panel.reset();
+    font.reset();
+}
+
+void Console::Render(platform::Device& device) {
+    float target = open ? 0.0f : ClosedSlide;
+    slide = slide * 0.9f + target * 0.1f;
+    if (!panel) {
+        return;
+    }
+    const platform::Color blue = platform::MakeArgb(128, 128, 128, 255);
+    const PanelVertex quad[4] = {{200, slide, 0, 1, blue},
+                                 {600, slide, 0, 1, blue},
+                                 {600, slide + 100, 0, 1, blue},
+                                 {200, slide + 100, 0, 1, blue}};
+    void* data = nullptr;
+    if (platform::Succeeded(panel->Lock(0, 0, &data, platform::LockFlag::Discard))) {
+        std::memcpy(data, quad, sizeof quad);
+        panel->Unlock();
+    }
+    device.SetTexture(0, nullptr);
+    device.SetStreamSource(panel.get(), 0, sizeof(PanelVertex));
+    device.SetFvf(PanelFvf);
+    device.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, 2);
+    if (!font) {
+        return;
+    }
+    int y = static_cast<int>(slide);
+    for (int i = 0; i < 5; ++i) {
+        font->DrawText(lines[i], platform::Rect{200, y + 20 * i, 600, y + 20 * i + 20},
+                       platform::TextFormat::NoClip, platform::MakeArgb(255, 255, 255, 255));
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,59 @@
+#include "Input.h"
+
+namespace shell {
+
+Input& Input::Get() {
+    static Input input;
+    return input;
+}
+
+platform::Result Input::Create() {
+    keyboard = std::make_unique<platform::KeyboardDevice>();
+    keyboard->Acquire();
+    mouse = std::make_unique<platform::MouseDevice>();
+    mouse->Acquire();
+    return platform::Result::Ok;
+}
+
+void Input::Shutdown() {
+    if (keyboard) {
+        keyboard->Unacquire();
+    }
+    if (mouse) {
+        mouse->Unacquire();
+    }
+    keyboard.reset();
+    mouse.reset();
+}
+
+void Input::Poll() {
+    using platform::Result;
+    if (keyboard) {
+        previous = current;
+        current.fill(0);
+        Result r = keyboard->GetState(current.data());
+        if (r != Result::Ok && r != Result::AccessDenied) {
+            if (platform::Succeeded(keyboard->Acquire())) {
+                keyboard->GetState(current.data());
+            }
+        }
+    }
+    if (mouse) {
+        raw = platform::MouseState{};
+        Result r = mouse->GetState(raw);
+        if (r != Result::Ok && r != Result::AccessDenied) {
+            mouse->Acquire();
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        current[256 + i] = raw.buttons[i];
+    }
+    mouseDx = raw.x;
+    mouseDy = raw.y;
+    for (int c = 0; c < CodeCount; ++c) {
+        bool now = current[c] & Down, before = previous[c] & Down;
+        edges[c] = now && before ? Held : before ? Released : now ? Pressed : 0;
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,51 @@
+// The keyboard and the mouse as play reads them: polled once per play frame, with the state
+// of every code (0..255 keyboard scan codes, 256..263 mouse buttons) at this poll and the
+// last, the edges between them, and the mouse movement of this poll.
+#pragma once
+
+#include "platform/InputDevices.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace shell {
+
+namespace Code {
+constexpr int W = 17, A = 30, S = 31, D = 32, Space = 57, LeftShift = 42, F1 = 59, K = 37, LeftControl = 29,
+              P = 25, L = 38, Key1 = 2, Key2 = 3, MouseLeft = 256, MouseRight = 257;
+}
+
+class Input {
+  public:
+    static constexpr int CodeCount = 264;
+    static constexpr std::uint8_t Down = 0x80, Held = 0x80, Released = 0x20, Pressed = 0x10;
+
+    static Input& Get();
+
+    // At device creation: makes and acquires both devices. Always succeeds here (acquiring
+    // may be refused while the window lacks focus; polling tries again).
+    platform::Result Create();
+    void Shutdown();
+    // Reads both devices and derives the edges; see the header comment.
+    void Poll();
+
+    bool IsDown(int code) const { return InRange(code) && (current[code] & Down); }
+    bool WasPressed(int code) const { return InRange(code) && (edges[code] & Pressed); }
+    bool WasReleased(int code) const { return InRange(code) && (edges[code] & Released); }
+
+    int mouseDx = 0;
+    int mouseDy = 0;
+
+  private:
+    static bool InRange(int code) { return code >= 0 && code < CodeCount; }
+
+    std::unique_ptr<platform::KeyboardDevice> keyboard;
+    std::unique_ptr<platform::MouseDevice> mouse;
+    std::array<std::uint8_t, CodeCount> current{};
+    std::array<std::uint8_t, CodeCount> previous{};
+    std::array<std::uint8_t, CodeCount> edges{};
+    platform::MouseState raw;
+};
+
+} // namespace shell
