@@ -5,10 +5,12 @@
 #include "Geometry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -54,6 +56,41 @@ std::string OneLine(const std::string& message) {
     return line;
 }
 
+// The whole file, or false with errno set. A folder is refused rather than read as empty.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    content.clear();
+    char buffer[1 << 16];
+    while (true) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            int error = errno;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
 } // namespace
 
 MapReader::MapReader(std::ostream& out, std::ostream& err, Options options)
@@ -63,12 +100,9 @@ bool MapReader::Load(const std::string& fileName, std::vector<MapEntity>& entiti
                      TextureTable& textureTable) {
     entities.clear();
     textureTable = TextureTable();
-    std::ifstream file(options.directory / fileName, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    std::string content;
+    if (!ReadWholeFile(options.directory / fileName, content)) {
+        err << fileName << ": " << std::strerror(errno) << '\n' << std::flush;
         return false;
     }
     return LoadText(fileName, std::move(content), entities, textureTable);

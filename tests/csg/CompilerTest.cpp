@@ -69,6 +69,11 @@ TEST(CsgCompiler, MapIsOpenedFromTheCurrentFolderNotTheArgumentsFolder) {
     }
     EXPECT_FALSE(dir.Exists("level.cmf"));
     EXPECT_FALSE(dir.Exists("maps/level.cmf"));
+    // A folder is no map, and says so on standard error.
+    RunResult folder = RunCompiler(dir.Path(), {"maps"});
+    EXPECT_EQ(folder.out, "Parsing maps...\nError parsing maps!\n");
+    EXPECT_EQ(folder.err, "maps: " + std::string(std::strerror(EISDIR)) + "\n");
+    EXPECT_EQ(folder.status, 1);
 }
 
 TEST(CsgCompiler, BaseNameLengthLimits) {
