@@ -390,11 +390,12 @@ void Framework::ScheduleInput(std::uint64_t atFrame, const InputEvent& e) {
     scripted.emplace(atFrame, e);
 }
 
-void Framework::SendMessage(std::uint32_t id, std::uint64_t wparam, std::int64_t lparam) {
+bool Framework::SendMessage(std::uint32_t id, std::uint64_t wparam, std::int64_t lparam) {
+    bool done = false;
     if (cb.message) {
-        bool done = false;
         cb.message(WindowMessage{id, wparam, lparam}, done);
     }
+    return done;
 }
 
 void Framework::Dispatch(const InputEvent& e) {
@@ -418,8 +419,10 @@ void Framework::Dispatch(const InputEvent& e) {
         }
         // Bit 30 of lparam: the key was already down (auto-repeat).
         std::int64_t lparam = (static_cast<std::int64_t>(e.key) << 16) | (wasDown ? (1LL << 30) : 0);
-        SendMessage(down ? Msg::KeyDown : Msg::KeyUp, static_cast<std::uint64_t>(vk), lparam);
-        if (cb.keyboard) {
+        bool consumed = SendMessage(down ? Msg::KeyDown : Msg::KeyUp, static_cast<std::uint64_t>(vk), lparam);
+        // A key the window's message handler consumed (a dialog's hot key, say) is not
+        // reported again as a key event.
+        if (cb.keyboard && !consumed) {
             cb.keyboard(vk, down, keys[56] || keys[184]);
         }
         break;

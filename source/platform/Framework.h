@@ -114,7 +114,8 @@ class Framework {
 
   private:
     void RaiseLostAndReset(const BackBufferDesc& size);
-    void SendMessage(std::uint32_t id, std::uint64_t wparam, std::int64_t lparam);
+    // True when the game's message handler consumed the message.
+    bool SendMessage(std::uint32_t id, std::uint64_t wparam, std::int64_t lparam);
     void UpdateClock();
 
     Callbacks cb;

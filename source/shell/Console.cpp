@@ -41,6 +41,7 @@ void Console::Key(int vk) {
 void Console::Execute() {
     const std::string& text = lines[4];
     Game& game = Game::Get();
+    game.Trace("console " + text);
     if (text == "QUIT") {
         if (auto* fw = platform::Framework::Current()) {
             fw->Shutdown(0);

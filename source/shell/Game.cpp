@@ -392,7 +392,11 @@ long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessi
         appInactive = msg.wparam == 0;
     }
     bool handled = dialogResources.MsgProc(msg);
-    if (!handled && state == GameState::Menu) {
+    // While the console is open the keyboard types into it; Enter would otherwise also press
+    // the dialog's default button behind it.
+    bool keyForConsole =
+        console.IsOpen() && (msg.id == platform::Msg::KeyDown || msg.id == platform::Msg::KeyUp);
+    if (!handled && state == GameState::Menu && !keyForConsole) {
         handled = dialogs[activeDialog].MsgProc(msg);
     }
     noFurtherProcessing = handled;

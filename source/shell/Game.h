@@ -54,6 +54,8 @@ class Game {
     GameState State() const { return state; }
     // Changes the state and writes it to the trace.
     void SetState(GameState s);
+    // Appends a line to the framework's trace file, if one is being written.
+    void Trace(const std::string& what);
 
     // The level file of an index 0..2: "levels\new_level0.cmf" ...
     static std::string LevelFileName(int index);
@@ -100,7 +102,6 @@ class Game {
     void CursorStep();
     void FillScreenQuad(const platform::BackBufferDesc& desc);
     void DrawScreenImage(platform::Device& device, platform::Texture* texture);
-    void Trace(const std::string& what);
     void SetLevelSlider(int value);
 
     platform::DialogResourceManager dialogResources;

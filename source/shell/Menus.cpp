@@ -75,6 +75,7 @@ void Game::LayoutDialogs(const platform::BackBufferDesc& desc) {
 
 void Game::OnGuiEvent(unsigned, int controlId, platform::Control* control, void*) {
     Game& game = Game::Get();
+    int dialogBefore = game.activeDialog;
     auto sliderValue = [control] {
         auto* slider = dynamic_cast<platform::Slider*>(control);
         return slider ? slider->GetValue() : 0;
@@ -92,6 +93,7 @@ void Game::OnGuiEvent(unsigned, int controlId, platform::Control* control, void*
         break;
     case 9:
         game.levelIndex = sliderValue();
+        game.Trace("level slider " + std::to_string(game.levelIndex));
         break;
     case 10:
         game.SetState(GameState::LoadLevel);
@@ -103,9 +105,13 @@ void Game::OnGuiEvent(unsigned, int controlId, platform::Control* control, void*
         break;
     case 21:
         SoundSystem::Get().SetVolume(sliderValue() / 100.0f);
+        game.Trace("volume " + std::to_string(sliderValue()));
         break;
     default:
         break;
+    }
+    if (game.activeDialog != dialogBefore) {
+        game.Trace("dialog " + std::to_string(game.activeDialog));
     }
 }
 

@@ -1,0 +1,159 @@
+// The developer console: its slide, its editing and its six commands.
+#include "GameHarness.h"
+
+#include "platform/Keys.h"
+#include "render/SceneFlags.h"
+#include "shell/Console.h"
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+namespace {
+
+void Type(Console& c, const std::string& text) {
+    for (char ch : text) {
+        c.Key(static_cast<unsigned char>(ch));
+    }
+    c.Key(13);
+}
+
+TEST(ConsoleSlide, OpensInATenthOfTheWayEachFrame) {
+    platform::NullDevice device({1024, 768});
+    Console c;
+    c.Toggle();
+    c.Render(device);
+    EXPECT_FLOAT_EQ(c.Slide(), -90.0f);
+    for (int i = 1; i < 44; ++i) {
+        c.Render(device);
+    }
+    EXPECT_GT(c.Slide(), -1.0f);
+    EXPECT_LE(c.Slide(), 0.0f);
+    c.Toggle();
+    c.Render(device);
+    EXPECT_LT(c.Slide(), -9.0f);
+}
+
+TEST(ConsoleEditing, TypesDigitsLettersAndSpacesAndIgnoresTheRest) {
+    Console c;
+    c.Key('A');
+    EXPECT_EQ(c.Lines()[4], "") << "closed: typing does nothing";
+    c.Toggle();
+    for (int vk : {65, 55, 32, 98, 97, 189, 16, 90}) {
+        c.Key(vk);
+    }
+    EXPECT_EQ(c.Lines()[4], "A7 ba"
+                            "Z");
+    c.Key(8);
+    EXPECT_EQ(c.Lines()[4], "A7 ba");
+    for (int i = 0; i < 10; ++i) {
+        c.Key(8);
+    }
+    EXPECT_EQ(c.Lines()[4], "") << "backspace on an empty line leaves it empty";
+}
+
+TEST(ConsoleEditing, ExecutedTextMovesUpTheHistory) {
+    Console c;
+    c.Toggle();
+    for (const char* t : {"ONE", "TWO", "THREE", "FOUR", "FIVE"}) {
+        Type(c, t);
+    }
+    EXPECT_EQ(c.Lines()[0], "TWO");
+    EXPECT_EQ(c.Lines()[3], "FIVE");
+    EXPECT_EQ(c.Lines()[4], "");
+}
+
+class ConsoleCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(h.RunUntil(GameState::Menu));
+        console().Toggle();
+    }
+    Console& console() { return h.game().GetConsole(); }
+    testing_support::GameHarness h;
+};
+
+TEST_F(ConsoleCommands, OrientationAndSceneLines) {
+    const struct {
+        const char* text;
+        int orientation;
+        bool fps;
+        bool pos;
+    } steps[] = {{"GA", 1, false, false}, {"GN", 0, false, false}, {"FPS", 0, true, false},
+                 {"POS", 0, true, true},  {"FPS", 0, false, true}, {"gn", 0, false, true},
+                 {"POS", 0, false, false}};
+    render::SceneFlags::Get() = {};
+    for (const auto& s : steps) {
+        Type(console(), s.text);
+        EXPECT_EQ(h.game().orientationMode, s.orientation) << s.text;
+        EXPECT_EQ(render::SceneFlags::Get().showFps, s.fps) << s.text;
+        EXPECT_EQ(render::SceneFlags::Get().showPosition, s.pos) << s.text;
+        EXPECT_EQ(console().Lines()[3], s.text);
+    }
+}
+
+TEST_F(ConsoleCommands, MenuReturnsToTheMainMenuAndLowerCaseDoesNot) {
+    h.game().activeDialog = 3;
+    h.game().score = 500;
+    Type(console(), "menu");
+    EXPECT_EQ(h.game().State(), GameState::Menu);
+    EXPECT_EQ(h.game().activeDialog, 3);
+    Type(console(), "MENU");
+    EXPECT_EQ(h.game().State(), GameState::EnterMenu);
+    EXPECT_EQ(h.game().activeDialog, 0);
+    EXPECT_EQ(h.game().score, 0);
+    EXPECT_EQ(console().Lines()[3], "MENU");
+}
+
+TEST_F(ConsoleCommands, QuitShutsTheFrameworkDown) {
+    Type(console(), "QUIT");
+    EXPECT_TRUE(h.framework().IsQuitting());
+}
+
+TEST_F(ConsoleCommands, TheKeyLeftOfOneTogglesAndOtherKeysType) {
+    console().Toggle();                                                // closed again
+    h.framework().Dispatch({platform::InputEvent::Type::KeyDown, 41}); // the key left of 1
+    EXPECT_TRUE(console().IsOpen());
+    h.framework().Dispatch({platform::InputEvent::Type::KeyDown, 16}); // Q
+    h.framework().Dispatch({platform::InputEvent::Type::KeyUp, 16});
+    h.framework().Dispatch({platform::InputEvent::Type::KeyDown, 18}); // E
+    EXPECT_EQ(console().Lines()[4], "QE");
+}
+
+TEST_F(ConsoleCommands, DrawnInTheMenuAndHiddenOnImageScreens) {
+    Type(console(), "HELLO");
+    h.device().ForgetDraws();
+    h.RunFrames(1);
+    bool sawPanel = false;
+    for (const auto& d : h.device().Draws()) {
+        sawPanel = sawPanel || (d.stride == 20 && d.type == platform::PrimitiveType::TriangleFan &&
+                                d.primitiveCount == 2);
+    }
+    EXPECT_TRUE(sawPanel);
+    h.game().SetState(GameState::GameOver);
+    h.game().stateDeadline = 1e9f;
+    h.device().ForgetDraws();
+    h.RunFrames(1);
+    ASSERT_EQ(h.device().Draws().size(), 1u) << "only the game-over image";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConsoleCommands, EnterRunsTheCommandNotTheDialogBehind) {
+    // Typed through the framework, as a player would: the main menu's Enter key stays put.
+    for (const char* key : {"G", "A", "Return"}) {
+        int dik = platform::KeyByName(key)->dik;
+        h.framework().Dispatch({platform::InputEvent::Type::KeyDown, dik});
+        h.framework().Dispatch({platform::InputEvent::Type::KeyUp, dik});
+    }
+    EXPECT_EQ(h.game().orientationMode, 1);
+    EXPECT_EQ(h.game().activeDialog, 0);
+    console().Toggle();
+    h.framework().Dispatch({platform::InputEvent::Type::KeyDown, platform::Dik::Return});
+    EXPECT_EQ(h.game().activeDialog, 1) << "with the console closed Enter is the dialog's again";
+    EXPECT_EQ(console().Lines()[4], "") << "and the console hears nothing of it";
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The sound system on the silent backend, which records what was played.
+#include "shell/SoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace shell;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sounds are read as ..\media\audio\ from the game's folder.
+class Sounds : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = fs::current_path();
+        fs::current_path(std::string(VELTRANE_GAME_DIR));
+        sound.Init(true);
+    }
+    void TearDown() override {
+        sound.Close();
+        fs::current_path(saved);
+    }
+    SoundSystem& sound = SoundSystem::Get();
+    fs::path saved;
+};
+
+TEST_F(Sounds, TwoPlaysInOneFrameUseTwoChannels) {
+    sound.Play(SoundLaser);
+    int first = sound.EffectChannel();
+    sound.Play(SoundLaser);
+    int second = sound.EffectChannel();
+    EXPECT_GE(first, 0);
+    EXPECT_NE(first, second);
+    const auto& played = sound.Audio()->Played();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[1].channel, second);
+    EXPECT_NE(played[0].file.find("Laser1.mp3"), std::string::npos);
+}
+
+TEST_F(Sounds, EveryEffectFileIsThere) {
+    for (int i = 0; i < 5; ++i) {
+        sound.Play(i);
+    }
+    EXPECT_EQ(sound.Audio()->Played().size(), 5u) << "a missing file would stay silent";
+    EXPECT_EQ(sound.Audio()->Played()[2].file.substr(sound.Audio()->Played()[2].file.size() - 13),
+              "explosion.wav");
+}
+
+TEST_F(Sounds, IndicesOutsideTheFiveDoNothing) {
+    sound.Play(-1);
+    sound.Play(5);
+    EXPECT_TRUE(sound.Audio()->Played().empty());
+    EXPECT_EQ(sound.EffectChannel(), -1);
+}
+
+TEST_F(Sounds, VolumeReachesMusicAndEffectsBeforeAndAfter) {
+    sound.StartMusic();
+    ASSERT_GE(sound.MusicChannel(), 0);
+    sound.Play(SoundCoin);
+    int early = sound.EffectChannel();
+    sound.SetVolume(0.25f);
+    sound.Play(SoundBounce);
+    int late = sound.EffectChannel();
+    EXPECT_FLOAT_EQ(sound.Audio()->ChannelVolume(sound.MusicChannel()), 0.25f);
+    EXPECT_FLOAT_EQ(sound.Audio()->ChannelVolume(early), 0.25f);
+    EXPECT_FLOAT_EQ(sound.Audio()->ChannelVolume(late), 0.25f);
+    sound.StartMusic();
+    EXPECT_EQ(sound.Audio()->Played().size(), 3u) << "the music starts once";
+}
+
+TEST_F(Sounds, EffectsNeverTakeTheMusicChannel) {
+    sound.StartMusic();
+    for (int i = 0; i < 100; ++i) {
+        sound.Play(SoundLaser);
+        ASSERT_NE(sound.EffectChannel(), sound.MusicChannel());
+    }
+}
+
+TEST(SoundsMissing, AMissingFolderLeavesEverySoundSilent) {
+    fs::path saved = fs::current_path();
+    fs::current_path(fs::temp_directory_path());
+    SoundSystem& sound = SoundSystem::Get();
+    sound.Init(true);
+    sound.Play(SoundExplosion);
+    sound.StartMusic();
+    EXPECT_TRUE(sound.Audio()->Played().empty());
+    EXPECT_EQ(sound.EffectChannel(), -1);
+    sound.Close();
+    fs::current_path(saved);
+}
+
+} // namespace
