@@ -1,0 +1,206 @@
+// The object factory's eleven kinds and the entity spawner's vocabulary.
+#include "CmfBuilder.h"
+#include "GameHarness.h"
+#include "TempFolder.h"
+
+#include "DataMod/EntitySpawner.h"
+#include "DataMod/GameObjectFactory.h"
+#include "DataMod/Level.h"
+#include "DataMod/ObjectFactories.h"
+#include "objects/Blast.h"
+#include "objects/BlueTarget.h"
+#include "objects/Bomb.h"
+#include "objects/Box.h"
+#include "objects/Coin.h"
+#include "objects/DoorObj.h"
+#include "objects/Goal.h"
+#include "objects/Guard.h"
+#include "objects/Player.h"
+#include "objects/RedTarget.h"
+#include "objects/WatcherObj.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeindex>
+
+using namespace shell;
+using datamod_tests::CmfBuilder;
+using datamod_tests::CmfEntity;
+using platform::Vec3;
+
+namespace {
+
+class ObjectFactory : public ::testing::Test {
+  protected:
+    void SetUp() override { datamod::RegisterObjectFactories(); }
+    testing_support::GameHarness h;
+};
+
+TEST_F(ObjectFactory, EveryKindIsRegisteredUnderItsClassNameWithItsMesh) {
+    const std::pair<const char*, std::type_index> kinds[] = {
+        {"Box", typeid(objects::Box)},
+        {"Player", typeid(objects::Player)},
+        {"WatcherObj", typeid(objects::WatcherObj)},
+        {"BlueTarget", typeid(objects::BlueTarget)},
+        {"RedTarget", typeid(objects::RedTarget)},
+        {"Bomb", typeid(objects::Bomb)},
+        {"DoorObj", typeid(objects::DoorObj)},
+        {"Guard", typeid(objects::Guard)},
+        {"Coin", typeid(objects::Coin)},
+        {"Goal", typeid(objects::Goal)},
+        {"Blast", typeid(objects::Blast)},
+    };
+    int expectedId = 0;
+    for (const auto& [name, type] : kinds) {
+        SCOPED_TRACE(name);
+        objects::GameObject* o = h.world().CreateObject(name, KindEnemy);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(std::type_index(typeid(*o)), type);
+        EXPECT_EQ(o->id, expectedId++);
+        EXPECT_EQ(o->behaviour.ownerId, o->id);
+        // Every kind's mesh file exists in game/meshes and has been measured.
+        ASSERT_NE(o->mesh, nullptr);
+        EXPECT_GT(o->body.radius, 0.0f);
+    }
+}
+
+TEST_F(ObjectFactory, NamesMatchExactlyAndUnknownNamesMakeNothing) {
+    for (const char* name : {"coin", "COIN", "Coin ", "", "Door", "player_spawn"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(datamod::FactoryRegistry::Get().Create(name, 7), nullptr);
+        EXPECT_EQ(h.world().CreateObject(name, KindCoin), nullptr);
+    }
+    EXPECT_TRUE(h.world().Objects(KindCoin)->empty());
+    EXPECT_EQ(h.world().FreeIds(), 1000u);
+    EXPECT_EQ(h.world().IdPool().front(), 0) << "a refused name gives its id back first";
+}
+
+TEST(OriginConversion, SwapsTheLastTwoNumbersAndScales) {
+    struct Case {
+        const char* value;
+        float unitScale;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"128 256 64", 128, {1, 0.5f, 2}},
+        {"  -64\t32   16 ", 128, {-0.5f, 0.125f, 0.25f}},
+        {"128 256 64", 64, {2, 1, 4}},
+        {"1.5e2 0 -12.8", 128, {150.0f / 128, -0.1f, 0}},
+        // Missing or unreadable numbers, and every one after them, count as 0.
+        {"64 32", 128, {0.5f, 0, 0.25f}},
+        {"64", 128, {0.5f, 0, 0}},
+        {"", 128, {0, 0, 0}},
+        {"12 abc 7", 128, {12.0f / 128, 0, 0}},
+        {"128 256 64 999", 128, {1, 0.5f, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Vec3 p = datamod::EntitySpawner::OriginToPosition(c.value, c.unitScale);
+        EXPECT_FLOAT_EQ(p.x, c.expected.x);
+        EXPECT_FLOAT_EQ(p.y, c.expected.y);
+        EXPECT_FLOAT_EQ(p.z, c.expected.z);
+    }
+}
+
+// Levels made of a world square and the given entities, loaded through the World.
+class EntitySpawner : public ObjectFactory {
+  protected:
+    datamod::Level* Load(std::vector<CmfEntity> entities, float unitScale = 128.0f,
+                         std::vector<datamod_tests::CmfPolygon> world = {CmfBuilder::FloorQuad(0)}) {
+        CmfBuilder b;
+        b.unitScale = unitScale;
+        b.entities.push_back(CmfBuilder::World(std::move(world)));
+        for (auto& e : entities) {
+            b.entities.push_back(std::move(e));
+        }
+        b.Write(dir / "spawn.cmf");
+        return h.world().LoadLevel((dir / "spawn.cmf").string());
+    }
+    const ObjectList& List(ObjectKind kind) { return *h.world().Objects(kind); }
+    std::size_t ObjectCount() {
+        std::size_t n = 0;
+        for (int k = 0; k < KindCount; ++k) {
+            n += h.world().Objects(k)->size();
+        }
+        return n;
+    }
+    datamod_tests::TempFolder dir;
+};
+
+TEST_F(EntitySpawner, CoinAtItsOriginWithItsScale) {
+    Load({CmfBuilder::Point("coin", {{"origin", "128 256 64"}})});
+    ASSERT_EQ(List(KindCoin).size(), 1u);
+    const objects::GameObject& coin = *List(KindCoin)[0];
+    EXPECT_NE(dynamic_cast<const objects::Coin*>(&coin), nullptr);
+    EXPECT_EQ(coin.position, (Vec3{1, 0.5f, 2}));
+    EXPECT_EQ(coin.scale, (Vec3{0.1f, 0.1f, 0.1f}));
+    EXPECT_EQ(ObjectCount(), 1u);
+}
+
+TEST_F(EntitySpawner, PositionsUseTheLevelsOwnUnitScale) {
+    Load({CmfBuilder::Point("coin", {{"origin", "128 256 64"}})}, 64.0f);
+    ASSERT_EQ(List(KindCoin).size(), 1u);
+    EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{2, 1, 4}));
+}
+
+TEST_F(EntitySpawner, LevelEndIsAGoalOfScaleThree) {
+    Load({CmfBuilder::Point("level_end", {{"angle", "90"}, {"origin", "0 128 -256"}})});
+    ASSERT_EQ(List(KindGoal).size(), 1u);
+    const objects::GameObject& goal = *List(KindGoal)[0];
+    EXPECT_NE(dynamic_cast<const objects::Goal*>(&goal), nullptr);
+    EXPECT_EQ(goal.position, (Vec3{0, -2, 1}));
+    EXPECT_EQ(goal.scale, (Vec3{3, 3, 3}));
+}
+
+TEST_F(EntitySpawner, TwoPlayerSpawnsMakeTwoPlayersThatOpenDoors) {
+    Load({CmfBuilder::Point("player_spawn", {{"origin", "0 0 128"}}),
+          CmfBuilder::Point("player_spawn", {{"origin", "256 0 0"}})});
+    const ObjectList& players = List(KindPlayer);
+    ASSERT_EQ(players.size(), 2u);
+    const Vec3 expected[] = {{0, 1, 0}, {2, 0, 0}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(dynamic_cast<const objects::Player*>(players[i].get()), nullptr);
+        EXPECT_EQ(players[i]->position, expected[i]);
+        EXPECT_EQ(players[i]->respawnPoint, expected[i]);
+        EXPECT_TRUE(players[i]->opensDoors);
+    }
+}
+
+TEST_F(EntitySpawner, EveryOriginPairAppliesInTurnAndNoneLeavesTheConstructorsPlace) {
+    Load({CmfBuilder::Point("coin", {{"origin", "128 0 0"}, {"target", "x"}, {"origin", "0 0 128"}}),
+          CmfBuilder::Point("coin", {{"Origin", "128 128 128"}})});
+    ASSERT_EQ(List(KindCoin).size(), 2u);
+    EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{0, 1, 0})) << "the last origin decides";
+    EXPECT_EQ(List(KindCoin)[1]->position, (Vec3{0, 0, 0})) << "keys match exactly";
+}
+
+TEST_F(EntitySpawner, OtherClassNamesMakeNothing) {
+    Load({CmfBuilder::Point("Coin", {{"origin", "0 0 0"}}), CmfBuilder::Point("Player", {}),
+          CmfBuilder::Point("coin ", {}), CmfBuilder::Point("light", {{"origin", "0 0 0"}}),
+          CmfBuilder::Point("worldspawn", {}),
+          // Turrets and guard clusters wait for their behaviours.
+          CmfBuilder::Point("target", {{"origin", "0 0 64"}}),
+          CmfBuilder::Point("watcher", {{"origin", "0 0 64"}})});
+    EXPECT_EQ(ObjectCount(), 0u);
+    EXPECT_EQ(h.world().FreeIds(), 1000u);
+}
+
+TEST_F(EntitySpawner, AWorldWithoutPolygonsStillSpawnsTheRest) {
+    datamod::Level* level =
+        Load({CmfBuilder::Point("coin", {}), CmfBuilder::Point("player_spawn", {})}, 128.0f, {});
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->WorldPolygonCount(), 0u);
+    EXPECT_TRUE(level->VertexBuffers().empty());
+    EXPECT_EQ(List(KindCoin).size(), 1u);
+    EXPECT_EQ(List(KindPlayer).size(), 1u);
+}
+
+TEST_F(EntitySpawner, AFullWorldSkipsWhatItCannotCreate) {
+    h.world().FillIdPool(1);
+    ASSERT_NE(Load({CmfBuilder::Point("coin", {}), CmfBuilder::Point("player_spawn", {})}), nullptr);
+    EXPECT_EQ(List(KindCoin).size(), 1u);
+    EXPECT_TRUE(List(KindPlayer).empty());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// Measuring meshes: the bounding sphere and box of an object, from meshes written here so the
+// expected numbers are known.
+#include "GameHarness.h"
+
+#include "DataMod/ObjectFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <stdlib.h>
+
+using namespace shell;
+using platform::Vec3;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A text .X mesh of separate triangles (no corner shared, so the loader keeps every one).
+std::string TriangleMesh(const std::vector<Vec3>& corners) {
+    const std::size_t n = corners.size();
+    std::ostringstream x;
+    x << "xof 0303txt 0032\n\nMesh Fixture {\n " << n << ";\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        x << "  " << corners[i].x << ";" << corners[i].y << ";" << corners[i].z << ";"
+          << (i + 1 < n ? "," : ";") << "\n";
+    }
+    x << " " << n / 3 << ";\n";
+    for (std::size_t f = 0; f < n / 3; ++f) {
+        x << "  3;" << 3 * f << "," << 3 * f + 1 << "," << 3 * f + 2 << ";" << (f + 1 < n / 3 ? "," : ";")
+          << "\n";
+    }
+    x << " MeshNormals {\n  1;\n  0.0;1.0;0.0;;\n  " << n / 3 << ";\n";
+    for (std::size_t f = 0; f < n / 3; ++f) {
+        x << "  3;0,0,0;" << (f + 1 < n / 3 ? "," : ";") << "\n";
+    }
+    x << " }\n MeshTextureCoords {\n  " << n << ";\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        x << "  0.0;0.0;" << (i + 1 < n ? "," : ";") << "\n";
+    }
+    x << " }\n MeshMaterialList {\n  1;\n  " << n / 3 << ";\n";
+    for (std::size_t f = 0; f < n / 3; ++f) {
+        x << "  0" << (f + 1 < n / 3 ? "," : ";") << "\n";
+    }
+    x << "  Material Grey {\n   0.5;0.5;0.5;1.0;;\n   10.0;\n   0.0;0.0;0.0;;\n   0.0;0.0;0.0;;\n  }\n "
+         "}\n}\n";
+    return x.str();
+}
+
+// Two triangles whose corners are not symmetric about the box centre: the sphere's centre is
+// their mean, not the middle of the box.
+const std::vector<Vec3> BoxCorners = {{-1, 0, -2}, {3, 0, -2},   {-1, 1, 2},
+                                      {3, 1, 2},   {0, 0.5f, 0}, {1, 0.25f, 1}};
+// One flat triangle: no extent along y.
+const std::vector<Vec3> FlatCorners = {{0, 0.5f, 0}, {2, 0.5f, 0}, {0, 0.5f, 4}};
+
+class ObjectBounds : public ::testing::Test {
+  protected:
+    static std::string MakeMediaRoot() {
+        std::string pattern = (fs::temp_directory_path() / "veltrane_bounds_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            throw std::runtime_error("no temporary folder");
+        }
+        fs::create_directories(fs::path(pattern) / "meshes");
+        // Boxes use "Cube.X", goals "sphere.X"; "coin.X" is left out on purpose.
+        std::ofstream(fs::path(pattern) / "meshes" / "Cube.X") << TriangleMesh(BoxCorners);
+        std::ofstream(fs::path(pattern) / "meshes" / "sphere.X") << TriangleMesh(FlatCorners);
+        return pattern;
+    }
+    void SetUp() override { datamod::RegisterObjectFactories(); }
+    void TearDown() override { fs::remove_all(root); }
+
+    std::string root = MakeMediaRoot();
+    testing_support::GameHarness h{0.1, 1024, 768, root};
+};
+
+void ExpectVec(const Vec3& got, const Vec3& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-5f);
+    EXPECT_NEAR(got.y, want.y, 1e-5f);
+    EXPECT_NEAR(got.z, want.z, 1e-5f);
+}
+
+TEST_F(ObjectBounds, SphereIsTheMeanAndTheFarthestCornerBoxHasNumberedCorners) {
+    objects::GameObject* box = h.world().CreateObject("Box", KindEnemy);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->mesh, nullptr);
+    ASSERT_EQ(box->mesh->NumVertices(), BoxCorners.size());
+
+    Vec3 mean;
+    for (const Vec3& c : BoxCorners) {
+        mean += c;
+    }
+    mean = mean / static_cast<float>(BoxCorners.size());
+    float radius = 0;
+    for (const Vec3& c : BoxCorners) {
+        radius = std::max(radius, platform::Length(c - mean));
+    }
+    const objects::PhysicsBody& body = box->body;
+    ExpectVec(body.sphereCenter, mean);
+    EXPECT_NEAR(body.radius, radius, 1e-5f);
+
+    ExpectVec(body.box.min, {-1, 0, -2});
+    ExpectVec(body.box.max, {3, 1, 2});
+    ExpectVec(body.box.halfExtents, {2, 0.5f, 2});
+    ExpectVec(body.box.axes[0], {1, 0, 0});
+    ExpectVec(body.box.axes[1], {0, 1, 0});
+    ExpectVec(body.box.axes[2], {0, 0, 1});
+    // Bit 2 picks x from max, bit 0 y, bit 1 z.
+    const Vec3 corners[8] = {{-1, 0, -2}, {-1, 1, -2}, {-1, 0, 2}, {-1, 1, 2},
+                             {3, 0, -2},  {3, 1, -2},  {3, 0, 2},  {3, 1, 2}};
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE("corner " + std::to_string(k));
+        ExpectVec(body.box.corners[k], corners[k]);
+    }
+    // Both rigid states start from the same bounds.
+    for (const objects::RigidState& state : body.states) {
+        EXPECT_EQ(state.radius, body.radius);
+        EXPECT_EQ(state.sphereCenter, body.sphereCenter);
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(state.worldBox.corners[k], body.box.corners[k]);
+        }
+        EXPECT_EQ(state.worldBox.halfExtents, body.box.halfExtents);
+    }
+    EXPECT_EQ(body.states[0].orientation, platform::Matrix::Identity());
+}
+
+TEST_F(ObjectBounds, AFlatMeshHasNoAxisAlongItsFlatSide) {
+    objects::GameObject* goal = h.world().CreateObject("Goal", KindGoal);
+    ASSERT_NE(goal->mesh, nullptr);
+    ExpectVec(goal->body.box.axes[1], {0, 0, 0});
+    ExpectVec(goal->body.box.halfExtents, {1, 0, 2});
+    ExpectVec(goal->body.sphereCenter, {2.0f / 3, 0.5f, 4.0f / 3});
+    EXPECT_NEAR(goal->body.radius, std::sqrt(68.0f) / 3, 1e-5f);
+}
+
+TEST_F(ObjectBounds, WithoutItsMeshAnObjectIsStillMadeWithZeroBounds) {
+    objects::GameObject* coin = h.world().CreateObject("Coin", KindCoin);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->mesh, nullptr);
+    EXPECT_EQ(coin->body.radius, 0.0f);
+    EXPECT_EQ(coin->body.states[1].radius, 0.0f);
+    EXPECT_EQ(coin->body.box.max, (Vec3{}));
+    coin->Update(0, 0.04f); // no player: it only spins
+    EXPECT_FALSE(coin->dead);
+}
+
+} // namespace

@@ -1,0 +1,440 @@
+// The rules of the object kinds: damage, bombs and blasts, doughnuts, the goal, the spinning
+// targets and the doors, on objects made through the factory in a headless game.
+#include "GameHarness.h"
+
+#include "DataMod/ObjectFactories.h"
+#include "behaviour/SatelliteMember.h"
+#include "objects/Blast.h"
+#include "objects/BlueTarget.h"
+#include "objects/Bomb.h"
+#include "objects/Coin.h"
+#include "objects/DoorObj.h"
+#include "objects/RedTarget.h"
+#include "shell/SoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+using namespace shell;
+using platform::Matrix;
+using platform::Vec3;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game reads its sounds as ..\media\audio\ from its own folder; the harness opens them
+// while this is the working folder, so that the silent backend records what is played.
+struct InGameFolder {
+    InGameFolder() { fs::current_path(testing_support::GameFolder()); }
+    ~InGameFolder() { fs::current_path(saved); }
+    fs::path saved = fs::current_path();
+};
+
+class ObjectRules : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        datamod::RegisterObjectFactories();
+        ASSERT_NE(SoundSystem::Get().Audio(), nullptr);
+        playedBefore = SoundSystem::Get().Audio()->Played().size();
+    }
+
+    template <typename T = objects::GameObject>
+    T& Make(const char* className, ObjectKind kind, Vec3 position = {}) {
+        objects::GameObject* o = h.world().CreateObject(className, kind);
+        if (!o) {
+            throw std::runtime_error(std::string("could not create ") + className);
+        }
+        o->position = position;
+        return dynamic_cast<T&>(*o);
+    }
+    const ObjectList& List(ObjectKind kind) { return *h.world().Objects(kind); }
+
+    // Effect indices played since the test began.
+    std::vector<int> Played() {
+        std::vector<int> indices;
+        const auto& records = SoundSystem::Get().Audio()->Played();
+        for (std::size_t i = playedBefore; i < records.size(); ++i) {
+            for (int effect = 0; effect < 5; ++effect) {
+                std::string file = SoundSystem::EffectFile(effect);
+                file = file.substr(file.rfind('\\') + 1);
+                if (records[i].file.size() >= file.size() &&
+                    records[i].file.compare(records[i].file.size() - file.size(), file.size(), file) == 0) {
+                    indices.push_back(effect);
+                }
+            }
+        }
+        return indices;
+    }
+
+    InGameFolder folder;
+    testing_support::GameHarness h;
+    std::size_t playedBefore = 0;
+};
+
+// Damage ------------------------------------------------------------------------------------
+
+struct DamageCase {
+    const char* name;
+    const char* className;
+    int satellitesLeft; // -1: the object belongs to no satellite group
+    float amount;
+    bool destroyed;
+    float healthAfter;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Damage : public ObjectRules, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(Damage, DestroysOrSparesAsTheKindDecides) {
+    const DamageCase& c = GetParam();
+    objects::GameObject& o = Make(c.className, KindEnemy, {1, 2, 3});
+    if (c.satellitesLeft >= 0) {
+        o.behaviour.satellite = std::make_unique<behaviour::SatelliteMember>();
+        o.behaviour.satellite->isCenter = true;
+        o.behaviour.satellite->remaining = c.satellitesLeft;
+    }
+    o.TakeDamage(c.amount);
+    EXPECT_EQ(o.dead, c.destroyed);
+    EXPECT_FLOAT_EQ(o.health, c.healthAfter);
+    EXPECT_EQ(h.game().score, c.destroyed ? 100 : 0);
+    ASSERT_EQ(List(KindCoin).size(), c.destroyed ? 1u : 0u);
+    if (c.destroyed) {
+        EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{1, 2, 3})) << "the doughnut is left where it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Damage,
+    ::testing::Values(DamageCase{"BoxIgnoresAnyAmount", "Box", -1, 1000.0f, false, 10.0f},
+                      DamageCase{"BoxIgnoresItsWholeHealth", "Box", -1, 10.0f, false, 10.0f},
+                      DamageCase{"GuardWithSatellitesIgnoresDamage", "Guard", 3, 5.0f, false, 1.0f},
+                      DamageCase{"GuardWithoutSatellitesIsDestroyed", "Guard", 0, 1.0f, true, 0.0f},
+                      DamageCase{"GuardOutsideAnyGroupIsDestroyed", "Guard", -1, 1.0f, true, 0.0f},
+                      DamageCase{"TargetHalfDamaged", "RedTarget", -1, 0.5f, false, 0.5f},
+                      DamageCase{"TargetDestroyedAtExactlyZero", "RedTarget", -1, 1.0f, true, 0.0f},
+                      DamageCase{"OrbiterDestroyedBelowZero", "BlueTarget", -1, 3.0f, true, -2.0f},
+                      DamageCase{"WatcherDestroyed", "WatcherObj", -1, 1.0f, true, 0.0f},
+                      DamageCase{"PlayerTakesALaserHit", "Player", -1, 1.0f, false, 99.0f}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectRules, DamageBeyondDestructionRepeatsTheRewardUntilRemoval) {
+    objects::GameObject& o = Make("RedTarget", KindEnemy);
+    o.TakeDamage(2.0f);
+    o.TakeDamage(0.1f);
+    EXPECT_EQ(h.game().score, 200);
+    EXPECT_EQ(List(KindCoin).size(), 2u);
+}
+
+// Bombs and blasts ---------------------------------------------------------------------------
+
+TEST_F(ObjectRules, BombTouchingTwoEnemiesMakesOneBlastAndKeepsItsFuse) {
+    auto& bomb = Make<objects::Bomb>("Bomb", KindBomb, {5, 0, 0});
+    Make("RedTarget", KindEnemy, {5, 0, 0});
+    Make("RedTarget", KindEnemy, {5.01f, 0, 0});
+    Make("RedTarget", KindEnemy, {50, 0, 0});
+    bomb.Update(0, 0.04f);
+    ASSERT_EQ(List(KindBlast).size(), 1u);
+    EXPECT_EQ(List(KindBlast)[0]->position, (Vec3{5, 0, 0}));
+    EXPECT_TRUE(bomb.dead);
+    EXPECT_FLOAT_EQ(bomb.fuse, 1.0f);
+    EXPECT_TRUE(Played().empty()) << "no explosion sound on contact";
+}
+
+TEST_F(ObjectRules, BombWhoseFuseRunsOutExplodesWithItsSoundAndAgainUntilRemoved) {
+    auto& bomb = Make<objects::Bomb>("Bomb", KindBomb, {0, 1, 0});
+    Make("RedTarget", KindEnemy, {20, 0, 0});
+    bomb.Update(0, 0.6f);
+    EXPECT_TRUE(List(KindBlast).empty());
+    EXPECT_FALSE(bomb.dead);
+    bomb.Update(0, 0.4f);
+    ASSERT_EQ(List(KindBlast).size(), 1u);
+    EXPECT_EQ(List(KindBlast)[0]->position, (Vec3{0, 1, 0}));
+    EXPECT_TRUE(bomb.dead);
+    EXPECT_EQ(Played(), std::vector<int>{SoundExplosion});
+    bomb.Update(0, 0.04f);
+    EXPECT_EQ(List(KindBlast).size(), 2u);
+    EXPECT_EQ(Played(), (std::vector<int>{SoundExplosion, SoundExplosion}));
+}
+
+TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterSecond) {
+    auto& blast = Make<objects::Blast>("Blast", KindBlast, {0, 0, 0});
+    objects::GameObject& inside = Make("RedTarget", KindEnemy, {1.5f, 0, 0});
+    objects::GameObject& outside = Make("RedTarget", KindEnemy, {40, 0, 0});
+    blast.Update(0, 0.125f);
+    EXPECT_TRUE(inside.dead);
+    EXPECT_FALSE(outside.dead);
+    EXPECT_FLOAT_EQ(outside.health, 1.0f);
+    EXPECT_EQ(h.game().score, 100);
+    ASSERT_EQ(List(KindCoin).size(), 1u);
+    EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{1.5f, 0, 0}));
+    EXPECT_FALSE(blast.dead);
+    blast.Update(0, 0.125f);
+    EXPECT_TRUE(blast.dead);
+    EXPECT_EQ(h.game().score, 200) << "an enemy inside a blast is hurt on every update";
+}
+
+TEST_F(ObjectRules, InPlayABombAgainstAnEnemyLeavesADoughnutAndPoints) {
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    Make("Player", KindPlayer, {0, 0, -30});
+    Make("RedTarget", KindEnemy, {10, 0, 0});
+    Make("Bomb", KindBomb, {10, 0, 0.1f});
+    h.game().SetState(GameState::Playing);
+    h.RunFrames(1);
+    EXPECT_TRUE(List(KindEnemy).empty());
+    EXPECT_TRUE(List(KindBomb).empty());
+    EXPECT_EQ(List(KindBlast).size(), 1u);
+    EXPECT_EQ(List(KindCoin).size(), 1u);
+    EXPECT_EQ(h.game().score, 100);
+    h.RunFrames(7); // 0.28 s of clamped frames
+    EXPECT_TRUE(List(KindBlast).empty());
+}
+
+// Doughnuts and the goal ------------------------------------------------------------------------
+
+TEST_F(ObjectRules, DoughnutSpinsOneTurnASecond) {
+    auto& coin = Make<objects::Coin>("Coin", KindCoin);
+    coin.Update(0, 0.25f);
+    EXPECT_NEAR(coin.angle, platform::Pi / 2, 1e-6f);
+    EXPECT_EQ(coin.rotation, platform::MatrixRotationY(coin.angle));
+    for (int i = 0; i < 3; ++i) {
+        coin.Update(0, 0.25f);
+    }
+    EXPECT_NEAR(coin.angle, 0.0f, 1e-5f) << "a full turn wraps round";
+    EXPECT_FALSE(coin.dead) << "no player, no pickup";
+}
+
+struct TouchCase {
+    const char* name;
+    const char* className;
+    ObjectKind kind;
+    bool beyond; // one float step beyond the sum of the radii
+};
+
+void PrintTo(const TouchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Touching : public ObjectRules, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(Touching, CountsWhenTheSpheresJustTouch) {
+    const TouchCase& c = GetParam();
+    objects::GameObject& player = Make("Player", KindPlayer);
+    objects::GameObject& other = Make(c.className, c.kind);
+    const float r = player.scale.x * player.body.radius + other.scale.x * other.body.radius;
+    ASSERT_GT(r, 0.0f);
+    other.position = {c.beyond ? std::nextafter(r, 2 * r) : r, 0, 0};
+    const int doughnuts = h.game().doughnuts;
+    h.game().SetState(GameState::Playing);
+    other.Update(0, 0.0f);
+    if (c.kind == KindCoin) {
+        EXPECT_EQ(other.dead, !c.beyond);
+        EXPECT_EQ(h.game().doughnuts, doughnuts + (c.beyond ? 0 : 1));
+        EXPECT_EQ(Played(), c.beyond ? std::vector<int>{} : std::vector<int>{SoundCoin});
+    } else {
+        EXPECT_EQ(h.game().State(), c.beyond ? GameState::Playing : GameState::EnterLevelComplete);
+        EXPECT_FALSE(other.dead);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickups, Touching,
+                         ::testing::Values(TouchCase{"DoughnutJustTouched", "Coin", KindCoin, false},
+                                           TouchCase{"DoughnutJustMissed", "Coin", KindCoin, true},
+                                           TouchCase{"GoalJustTouched", "Goal", KindGoal, false},
+                                           TouchCase{"GoalJustMissed", "Goal", KindGoal, true}),
+                         [](const ::testing::TestParamInfo<TouchCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ObjectRules, OnlyTheFirstPlayerCollectsDoughnuts) {
+    Make("Player", KindPlayer, {100, 0, 0});
+    Make("Player", KindPlayer, {0, 0, 0});
+    objects::GameObject& coin = Make("Coin", KindCoin, {0, 0, 0});
+    coin.Update(0, 0.04f);
+    EXPECT_FALSE(coin.dead);
+    EXPECT_EQ(h.game().doughnuts, 0);
+}
+
+TEST_F(ObjectRules, GoalCompletesTheLevelOnEveryUpdateWhileTouched) {
+    Make("Player", KindPlayer, {0, 0, 0});
+    objects::GameObject& goal = Make("Goal", KindGoal, {0.1f, 0, 0});
+    for (int i = 0; i < 2; ++i) {
+        h.game().SetState(GameState::Playing);
+        goal.Update(0, 0.04f);
+        EXPECT_EQ(h.game().State(), GameState::EnterLevelComplete) << "update " << i;
+    }
+    List(KindPlayer)[0]->position = {50, 0, 0};
+    h.game().SetState(GameState::Playing);
+    goal.Update(0, 0.04f);
+    EXPECT_EQ(h.game().State(), GameState::Playing);
+}
+
+// Spinning targets -----------------------------------------------------------------------------
+
+void ExpectMatrixNear(const Matrix& got, const Matrix& want) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-6f) << "row " << r << " column " << c;
+        }
+    }
+}
+
+TEST_F(ObjectRules, TargetSpinModeOneAtTimeThreeTurnsThreeRadiansAboutY) {
+    Matrix expected = Matrix::Identity();
+    expected.m[0][0] = std::cos(3.0f);
+    expected.m[0][2] = -std::sin(3.0f);
+    expected.m[2][0] = std::sin(3.0f);
+    expected.m[2][2] = std::cos(3.0f);
+    auto& red = Make<objects::RedTarget>("RedTarget", KindEnemy);
+    red.spinMode = 1;
+    red.Update(3.0, 0.04f);
+    ExpectMatrixNear(red.rotation, expected);
+    auto& blue = Make<objects::BlueTarget>("BlueTarget", KindEnemy);
+    blue.spinMode = 1;
+    blue.Update(3.0, 0.04f);
+    ExpectMatrixNear(blue.rotation, expected);
+}
+
+TEST_F(ObjectRules, TargetSpinModesComposeTheirAxesInOrder) {
+    using namespace platform;
+    const float a = 3.0f;
+    const Matrix expected[7] = {MatrixRotationX(a),
+                                MatrixRotationY(a),
+                                MatrixRotationZ(a),
+                                MatrixRotationX(a) * MatrixRotationY(a),
+                                MatrixRotationX(a) * MatrixRotationZ(a),
+                                MatrixRotationY(a) * MatrixRotationZ(a),
+                                MatrixRotationX(a) * MatrixRotationY(a) * MatrixRotationZ(a)};
+    auto& target = Make<objects::RedTarget>("RedTarget", KindEnemy);
+    for (int mode = 0; mode < 7; ++mode) {
+        SCOPED_TRACE("spin mode " + std::to_string(mode));
+        target.spinMode = mode;
+        target.Update(3.0, 0.04f);
+        ExpectMatrixNear(target.rotation, expected[mode]);
+    }
+}
+
+TEST_F(ObjectRules, TargetsDrawEverySpinModeAndNoOther) {
+    std::set<int> modes;
+    for (int i = 0; i < 200; ++i) {
+        auto& target = Make<objects::RedTarget>("RedTarget", KindEnemy);
+        modes.insert(target.spinMode);
+        h.world().RemoveAt(KindEnemy, 0);
+    }
+    EXPECT_EQ(modes, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// Doors ----------------------------------------------------------------------------------------
+
+struct DoorCase {
+    const char* name;
+    float playerDistance; // < 0: no player at all
+    bool opensDoors;
+    bool reversed;
+    float startAngle;
+    int frames;
+    float angleAfter;
+};
+
+void PrintTo(const DoorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SwingingDoor : public ObjectRules, public ::testing::WithParamInterface<DoorCase> {};
+
+TEST_P(SwingingDoor, SwingsHalfADegreeAFrame) {
+    const DoorCase& c = GetParam();
+    auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy, {4, 0, 4});
+    auto record = std::make_unique<objects::DoorRecord>();
+    record->reversed = c.reversed;
+    record->angle = c.startAngle;
+    objects::DoorRecord* r = record.get();
+    door.behaviour.kindRecord = std::move(record);
+    if (c.playerDistance >= 0) {
+        Make("Player", KindPlayer, {4, 0, 4 + c.playerDistance}).opensDoors = c.opensDoors;
+    }
+    for (int i = 0; i < c.frames; ++i) {
+        door.Update(0, 0.04f);
+    }
+    EXPECT_EQ(r->angle, c.angleAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Doors, SwingingDoor,
+    ::testing::Values(DoorCase{"OpensWithThePlayerAt1_9", 1.9f, true, false, -90, 180, 0},
+                      DoorCase{"StaysOpen", 1.9f, true, false, -90, 400, 0},
+                      DoorCase{"StaysClosedWithThePlayerAt2_0", 2.0f, true, false, -90, 180, -90},
+                      DoorCase{"StaysClosedForAPlayerThatOpensNoDoors", 1.0f, false, false, -90, 180, -90},
+                      DoorCase{"ReversedOpensTowardMinus180", 1.9f, true, true, -90, 200, -180},
+                      DoorCase{"ClosesWhenThePlayerLeaves", 5.0f, true, false, 0, 200, -90},
+                      DoorCase{"ReversedCloses", 5.0f, true, true, -180, 200, -90},
+                      DoorCase{"ClosesWithNoPlayer", -1.0f, true, false, -45, 200, -90}),
+    [](const ::testing::TestParamInfo<DoorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectRules, DoorMountsTurnTheModelIntoPlace) {
+    using namespace platform;
+    const float q = Pi / 2;
+    const Matrix swing = MatrixRotationX(-90 * 0.017453292f);
+    const Matrix expected[] = {swing * MatrixRotationY(q), swing * MatrixRotationZ(q),
+                               swing * MatrixRotationZ(q) * MatrixRotationY(q), Matrix::Identity()};
+    for (int mount = 0; mount < 4; ++mount) {
+        SCOPED_TRACE("mount " + std::to_string(mount));
+        auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy);
+        auto record = std::make_unique<objects::DoorRecord>();
+        record->mount = mount;
+        door.behaviour.kindRecord = std::move(record);
+        door.Update(0, 0.04f);
+        ExpectMatrixNear(door.rotation, expected[mount]);
+    }
+    // The other hinge swings the other way.
+    auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy);
+    auto record = std::make_unique<objects::DoorRecord>();
+    record->hinge = 1;
+    door.behaviour.kindRecord = std::move(record);
+    door.Update(0, 0.04f);
+    ExpectMatrixNear(door.rotation, MatrixRotationX(90 * 0.017453292f) * MatrixRotationY(q));
+}
+
+TEST_F(ObjectRules, SlidingDoorsTravelHalfAUnitAlongZAndBack) {
+    for (int hinge : {0, 1}) {
+        SCOPED_TRACE("hinge " + std::to_string(hinge));
+        h.world().RemoveAll();
+        auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy, {0, 0, 3});
+        auto record = std::make_unique<objects::DoorRecord>();
+        record->mode = 1;
+        record->hinge = hinge;
+        record->restPosition = {0, 0, 3};
+        door.behaviour.kindRecord = std::move(record);
+        objects::GameObject& player = Make("Player", KindPlayer, {1, 0, 3});
+        player.opensDoors = true;
+        const float away = hinge == 0 ? -1.0f : 1.0f; // the direction the door opens in
+        for (int i = 0; i < 1000; ++i) {
+            door.Update(0, 0.04f);
+        }
+        const float opened = (door.position.z - 3) * away;
+        EXPECT_GT(opened, 0.5f);
+        EXPECT_LT(opened, 0.503f);
+        player.position = {10, 0, 3};
+        for (int i = 0; i < 1000; ++i) {
+            door.Update(0, 0.04f);
+        }
+        const float closed = (door.position.z - 3) * away;
+        EXPECT_LT(closed, 0.0f);
+        EXPECT_GT(closed, -0.003f);
+    }
+}
+
+TEST_F(ObjectRules, ADoorWithoutItsRecordStaysPut) {
+    Make("Player", KindPlayer, {0, 0, 0}).opensDoors = true;
+    auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy, {0, 0, 1});
+    door.Update(0, 0.04f);
+    EXPECT_EQ(door.rotation, Matrix::Identity());
+    EXPECT_EQ(door.position, (Vec3{0, 0, 1}));
+}
+
+} // namespace
