@@ -1,9 +1,11 @@
 // Veltrane: the program entry. Starts the framework with the game's callbacks and runs it.
+#include "DataMod/ObjectFactories.h"
 #include "shell/GameCallbacks.h"
 
 #include "platform/Framework.h"
 
 int main(int argc, char** argv) {
+    datamod::RegisterObjectFactories();
     platform::Framework framework;
     if (int rc = framework.Init(argc, argv); rc != 0) {
         return rc;
