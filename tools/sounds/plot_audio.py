@@ -2,7 +2,7 @@
 """Draws a waveform and a spectrogram of each sound in media/audio as it decodes,
 for looking at what soundgen made.
 
-Run from the repository root:  /usr/bin/python3 tools/sounds/inspect_audio.py [OUT_DIR]
+Run from the repository root:  /usr/bin/python3 tools/sounds/plot_audio.py [OUT_DIR]
 (default /tmp/sound-views).
 """
 
