@@ -144,8 +144,8 @@ def render(materials, meshes, view_dir, size=256, tex_dir=None):
                 base = base * tex[tv, tu]
             half = light - basis[2]
             half /= np.linalg.norm(half)
-            spec = np.clip(nrm @ half, 0, 1) ** 24 * 0.35
-            shade = base * (0.3 + 0.75 * lam[..., None]) + spec[..., None]
+            highlight = np.clip(nrm @ half, 0, 1) ** 24 * 0.35
+            shade = base * (0.3 + 0.75 * lam[..., None]) + highlight[..., None]
             sub[win] = z[win]
             csub = colour[ymin:ymax + 1, xmin:xmax + 1]
             csub[win] = shade[win]

@@ -64,12 +64,12 @@ def additive(freq, n, shape="saw", cutoff=None, order=2, phase0=0.0, max_partial
 
 def fft_filter(x, response):
     """Zero-phase static filter: response(freqs_hz) -> gain. For noise and one-shots."""
-    spec = np.fft.rfft(x, axis=0)
+    spectrum = np.fft.rfft(x, axis=0)
     fr = np.fft.rfftfreq(x.shape[0], 1.0 / SR)
     g = response(fr)
-    if spec.ndim == 2:
+    if spectrum.ndim == 2:
         g = g[:, None]
-    return np.fft.irfft(spec * g, n=x.shape[0], axis=0)
+    return np.fft.irfft(spectrum * g, n=x.shape[0], axis=0)
 
 
 def highpass(fc, order=2):

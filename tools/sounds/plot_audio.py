@@ -43,8 +43,8 @@ def picture(x, title, width=900, wave_h=120, spec_h=260, max_seconds=None):
     db = 20 * np.log10(mag[:, idx].T + 1e-9)
     db = np.clip((db - db.max() + 80) / 80, 0, 1)
     heat = np.stack([db ** 0.7, db ** 1.6, 0.3 + 0.0 * db], axis=-1)
-    spec = Image.fromarray((heat * 255).astype(np.uint8), "RGB").resize((width, spec_h))
-    img.paste(spec, (0, 20 + wave_h))
+    spectrogram = Image.fromarray((heat * 255).astype(np.uint8), "RGB").resize((width, spec_h))
+    img.paste(spectrogram, (0, 20 + wave_h))
     return img
 
 

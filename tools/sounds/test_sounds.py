@@ -55,9 +55,9 @@ def mono(x):
 
 
 def centroid(x):
-    spec = np.abs(np.fft.rfft(x * np.hanning(len(x)))) ** 2
+    spectrum = np.abs(np.fft.rfft(x * np.hanning(len(x)))) ** 2
     f = np.fft.rfftfreq(len(x), 1.0 / dsp.SR)
-    return float((spec * f).sum() / spec.sum())
+    return float((spectrum * f).sum() / spectrum.sum())
 
 
 class DecodedFilesTest(unittest.TestCase):
@@ -104,10 +104,10 @@ class DecodedFilesTest(unittest.TestCase):
         # catches a wrong reference pitch (A = 432 Hz is 32 cents flat) or a quarter tone.
         x, _ = load("city lights mix.mp3")
         m = mono(x)
-        spec = np.abs(np.fft.rfft(m))
+        spectrum = np.abs(np.fft.rfft(m))
         f = np.fft.rfftfreq(len(m), 1.0 / dsp.SR)
         band = (f > 150) & (f < 2000)   # below 150 Hz the kick's sweep smears the spectrum
-        fb, sb = f[band], spec[band]
+        fb, sb = f[band], spectrum[band]
         local = (sb[1:-1] > sb[:-2]) & (sb[1:-1] > sb[2:])
         cand = np.nonzero(local)[0] + 1
         top = cand[np.argsort(sb[cand])[-25:]]
