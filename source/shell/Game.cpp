@@ -7,6 +7,7 @@
 
 #include "platform/Framework.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace shell {
@@ -91,8 +92,10 @@ bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc
         return false;
     }
     World::Get().FillIdPool(1000);
+    // A headless run keeps quiet unless an audio driver was asked for by name (a test that
+    // records the mix with SDL's disk driver, say).
     auto* fw = platform::Framework::Current();
-    SoundSystem::Get().Init(fw && fw->GetOptions().headless);
+    SoundSystem::Get().Init(fw && fw->GetOptions().headless && !std::getenv("SDL_AUDIODRIVER"));
     return true;
 }
 
