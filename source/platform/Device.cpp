@@ -3,6 +3,7 @@
 
 #include "Image.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -21,10 +22,11 @@ std::size_t FvfStride(std::uint32_t fvf) {
     if (fvf & Fvf::Diffuse) {
         s += 4;
     }
-    if (fvf & Fvf::Tex1) {
-        s += 8;
-    }
-    return s;
+    return s + 8 * FvfTexCount(fvf);
+}
+
+std::uint32_t FvfTexCount(std::uint32_t fvf) {
+    return std::min<std::uint32_t>((fvf >> 8) & 0xF, 8);
 }
 
 std::uint32_t VerticesFor(PrimitiveType type, std::uint32_t count) {
@@ -45,9 +47,15 @@ std::uint32_t VerticesFor(PrimitiveType type, std::uint32_t count) {
 }
 
 VertexBuffer::VertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf, Pool pool)
-    : bytes(size, 0), usage(usage), fvf(fvf), pool(pool) {}
+    : LockableBuffer(size), usage(usage), fvf(fvf), pool(pool) {}
 
-Result VertexBuffer::Lock(std::size_t offset, std::size_t size, void** data, std::uint32_t flags) {
+std::uint32_t IndexBuffer::Index(std::size_t i) const {
+    std::uint32_t v = 0;
+    std::memcpy(&v, Data() + i * sizeof v, sizeof v);
+    return v;
+}
+
+Result LockableBuffer::Lock(std::size_t offset, std::size_t size, void** data, std::uint32_t flags) {
     if (locked || !data || offset > bytes.size()) {
         return Result::Fail;
     }
@@ -63,7 +71,7 @@ Result VertexBuffer::Lock(std::size_t offset, std::size_t size, void** data, std
     return Result::Ok;
 }
 
-Result VertexBuffer::Unlock() {
+Result LockableBuffer::Unlock() {
     if (!locked) {
         return Result::Fail;
     }
@@ -132,6 +140,13 @@ std::unique_ptr<VertexBuffer> Device::CreateVertexBuffer(std::size_t size, std::
     return std::make_unique<VertexBuffer>(size, usage, fvf, pool);
 }
 
+std::unique_ptr<IndexBuffer> Device::CreateIndexBuffer(std::size_t count) {
+    if (count == 0) {
+        return nullptr;
+    }
+    return std::make_unique<IndexBuffer>(count);
+}
+
 void Device::SetTexture(int stage, Texture* texture) {
     if (stage >= 0 && stage < StageCount) {
         textures[stage] = texture;
@@ -156,6 +171,28 @@ Result Device::ValidateDraw(PrimitiveType type, std::uint32_t startVertex,
     std::size_t need =
         streamOffset + (std::size_t(startVertex) + VerticesFor(type, primitiveCount)) * streamStride;
     if (need > stream->Size() || FvfStride(currentFvf) > streamStride) {
+        return Result::Fail;
+    }
+    return Result::Ok;
+}
+
+Result Device::ValidateIndexedDraw(PrimitiveType type, std::uint32_t baseVertex, std::uint32_t startIndex,
+                                   std::uint32_t primitiveCount, std::uint32_t& maxIndex) const {
+    if (!stream || streamStride == 0 || primitiveCount == 0 || stream->IsLocked() || !indices ||
+        indices->IsLocked() || FvfStride(currentFvf) > streamStride || streamOffset > stream->Size()) {
+        return Result::Fail;
+    }
+    std::size_t count = VerticesFor(type, primitiveCount);
+    if (std::size_t(startIndex) + count > indices->Count()) {
+        return Result::Fail;
+    }
+    // Every index is checked: an index past the buffer would read outside it on the GPU.
+    maxIndex = 0;
+    for (std::size_t i = startIndex; i < startIndex + count; ++i) {
+        maxIndex = std::max(maxIndex, indices->Index(i));
+    }
+    std::size_t vertices = (stream->Size() - streamOffset) / streamStride;
+    if (std::size_t(baseVertex) + maxIndex >= vertices) {
         return Result::Fail;
     }
     return Result::Ok;

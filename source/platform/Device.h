@@ -1,6 +1,7 @@
-// The 3-D device: clearing, scenes, transforms, render and texture-stage states, vertex
-// buffers, textures and drawing. The OpenGL backend draws; the null backend records.
-// Depends on Math, Color, Result. Backends: GlDevice.cpp (real), NullDevice.cpp (tests).
+// The 3-D device: clearing, scenes, transforms, render and texture-stage states, vertex and
+// index buffers, 2-D and cube textures and drawing. The OpenGL backend draws; the null backend
+// records. Depends on Math, Color, Result. Backends: GlDevice.cpp (real), NullDevice.cpp (tests).
+// While an effect pass is active (Effect.h), draws use its program instead of the built-in one.
 #pragma once
 
 #include "Color.h"
@@ -18,6 +19,9 @@
 namespace platform {
 
 struct Image;
+class Effect;
+class EffectPass;
+struct EffectPassSource;
 
 struct BackBufferDesc {
     int width = 0;
@@ -58,10 +62,14 @@ namespace TextureArg {
 constexpr std::uint32_t Diffuse = 0, Current = 1, Texture = 2;
 }
 
-// Flexible vertex format bits. Components follow each other in the order listed.
+// Flexible vertex format bits. Components follow each other in the order listed; Tex1 and
+// Tex2 are a count (one or two pairs of texture coordinates), not independent bits.
 namespace Fvf {
-constexpr std::uint32_t Xyz = 0x002, XyzRhw = 0x004, Normal = 0x010, Diffuse = 0x040, Tex1 = 0x100;
+constexpr std::uint32_t Xyz = 0x002, XyzRhw = 0x004, Normal = 0x010, Diffuse = 0x040, Tex1 = 0x100,
+                        Tex2 = 0x200;
 }
+// Pairs of texture coordinates in a format (0 to 8).
+std::uint32_t FvfTexCount(std::uint32_t fvf);
 // Bytes per vertex of a format.
 std::size_t FvfStride(std::uint32_t fvf);
 
@@ -79,18 +87,15 @@ namespace LockFlag {
 constexpr std::uint32_t None = 0, Discard = 0x2000, ReadOnly = 0x10;
 }
 
-// A vertex buffer keeps its bytes on the CPU, so a lock for reading works on every backend.
-class VertexBuffer {
+// Buffers keep their bytes on the CPU, so a lock for reading works on every backend.
+class LockableBuffer {
   public:
-    VertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf, Pool pool);
-    virtual ~VertexBuffer() = default;
-    VertexBuffer(const VertexBuffer&) = delete;
-    VertexBuffer& operator=(const VertexBuffer&) = delete;
+    explicit LockableBuffer(std::size_t size) : bytes(size, 0) {}
+    virtual ~LockableBuffer() = default;
+    LockableBuffer(const LockableBuffer&) = delete;
+    LockableBuffer& operator=(const LockableBuffer&) = delete;
 
     std::size_t Size() const { return bytes.size(); }
-    std::uint32_t Fvf() const { return fvf; }
-    std::uint32_t Usage() const { return usage; }
-    Pool GetPool() const { return pool; }
 
     // Gives access to `size` bytes from `offset` (size 0: to the end) until Unlock.
     // Fails on a range outside the buffer or a second lock.
@@ -103,12 +108,32 @@ class VertexBuffer {
 
   private:
     std::vector<std::uint8_t> bytes;
-    std::uint32_t usage;
-    std::uint32_t fvf;
-    Pool pool;
     bool locked = false;
     bool writeLock = false;
     std::uint64_t version = 0;
+};
+
+class VertexBuffer : public LockableBuffer {
+  public:
+    VertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf, Pool pool);
+
+    std::uint32_t Fvf() const { return fvf; }
+    std::uint32_t Usage() const { return usage; }
+    Pool GetPool() const { return pool; }
+
+  private:
+    std::uint32_t usage;
+    std::uint32_t fvf;
+    Pool pool;
+};
+
+// 32-bit indices; a lock works in bytes, like a vertex buffer's.
+class IndexBuffer : public LockableBuffer {
+  public:
+    explicit IndexBuffer(std::size_t count) : LockableBuffer(count * sizeof(std::uint32_t)) {}
+
+    std::size_t Count() const { return Size() / sizeof(std::uint32_t); }
+    std::uint32_t Index(std::size_t i) const;
 };
 
 class Texture {
@@ -124,6 +149,20 @@ class Texture {
   private:
     int width;
     int height;
+};
+
+// Six square faces of one edge length, in the order +x, -x, +y, -y, +z, -z. Sampled by a
+// direction in the game's own (left-handed) coordinates; effects take it like a 2-D texture.
+class CubeTexture : public Texture {
+  public:
+    CubeTexture(int edge, int levels) : Texture(edge, edge), levels(levels) {}
+
+    int EdgeLength() const { return Width(); }
+    // Mip levels in the file (1 when it has none; the OpenGL backend then makes them).
+    int Levels() const { return levels; }
+
+  private:
+    int levels;
 };
 
 class Device {
@@ -153,6 +192,12 @@ class Device {
     // Loads a PNG or BMP file. Returns null (and the reason in *result) when it cannot.
     virtual std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                            Result* result = nullptr) = 0;
+    // Loads a DDS cube map of 32-bit BGRA texels (A8R8G8B8 or X8R8G8B8), with or without mip
+    // levels. Null with NotFound for a missing file, InvalidData for any other kind of DDS.
+    virtual std::unique_ptr<CubeTexture> CreateCubeTextureFromFile(const std::string& path,
+                                                                   Result* result = nullptr) = 0;
+    // Null for a count of 0.
+    virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t count);
 
     // The device does not own what is bound; the caller keeps it alive while it is bound.
     void SetTexture(int stage, Texture* texture);
@@ -160,10 +205,16 @@ class Device {
     void SetStreamSource(VertexBuffer* buffer, std::size_t offsetBytes, std::size_t stride);
     void SetFvf(std::uint32_t fvf) { currentFvf = fvf; }
     std::uint32_t GetFvf() const { return currentFvf; }
+    void SetIndices(IndexBuffer* buffer) { indices = buffer; }
+    IndexBuffer* GetIndices() const { return indices; }
 
     // Draws from the bound stream with the current format and states.
     virtual Result DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                                  std::uint32_t primitiveCount) = 0;
+    // Draws with the bound indices from `startIndex` on; vertex i of the stream is index i plus
+    // `baseVertex`. Fails when an index used reaches past the stream's vertices.
+    virtual Result DrawIndexedPrimitive(PrimitiveType type, std::uint32_t baseVertex,
+                                        std::uint32_t startIndex, std::uint32_t primitiveCount) = 0;
 
     // Copies what the back buffer holds now (after the frame's drawing, before Present).
     virtual Result ReadBackBuffer(Image& out) = 0;
@@ -175,9 +226,19 @@ class Device {
     bool InScene() const { return inScene; }
 
   protected:
+    friend class Effect;
+
     explicit Device(const BackBufferDesc& desc);
     // Checks that a draw has a stream with enough vertices; the backends call it first.
     Result ValidateDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) const;
+    // The same for an indexed draw; also gives the largest index the draw uses.
+    Result ValidateIndexedDraw(PrimitiveType type, std::uint32_t baseVertex, std::uint32_t startIndex,
+                               std::uint32_t primitiveCount, std::uint32_t& maxIndex) const;
+
+    // Builds one pass of an effect. Null on failure, with the compiler's or linker's log in
+    // `errors` (lines as the backend reports them; the effect maps them to its file).
+    virtual std::unique_ptr<EffectPass> CompileEffectPass(const EffectPassSource& source,
+                                                          std::string& errors) = 0;
 
     BackBufferDesc backBuffer;
     std::array<Matrix, 3> transforms;
@@ -190,6 +251,10 @@ class Device {
     std::size_t streamOffset = 0;
     std::size_t streamStride = 0;
     std::uint32_t currentFvf = 0;
+    IndexBuffer* indices = nullptr;
+    // The pass an effect has begun; it draws instead of the built-in shader. Set and cleared
+    // only by Effect, which also owns it.
+    EffectPass* effectPass = nullptr;
     bool inScene = false;
 };
 

@@ -2,9 +2,13 @@
 // defined here; the base classes keep the bytes, so locks work the same as on the null device.
 #include "GlDevice.h"
 
+#include "Dds.h"
+#include "EffectPass.h"
 #include "Image.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -34,6 +38,27 @@ class GlVertexBuffer : public VertexBuffer {
     bool everUploaded = false;
 };
 
+class GlIndexBuffer : public IndexBuffer {
+  public:
+    explicit GlIndexBuffer(std::size_t count) : IndexBuffer(count) { glGenBuffers(1, &name); }
+    ~GlIndexBuffer() override { glDeleteBuffers(1, &name); }
+
+    // Binds the buffer to the vertex array bound now, uploading changed indices.
+    void Bind() {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+        if (uploaded != Version() || !everUploaded) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Size()), Data(), GL_DYNAMIC_DRAW);
+            uploaded = Version();
+            everUploaded = true;
+        }
+    }
+
+  private:
+    GLuint name = 0;
+    std::uint64_t uploaded = 0;
+    bool everUploaded = false;
+};
+
 class GlTexture : public Texture {
   public:
     GlTexture(const Image& img) : Texture(img.width, img.height) {
@@ -49,6 +74,42 @@ class GlTexture : public Texture {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     ~GlTexture() override { glDeleteTextures(1, &name); }
+    GLuint Name() const { return name; }
+
+  private:
+    GLuint name = 0;
+};
+
+class GlCubeTexture : public CubeTexture {
+  public:
+    explicit GlCubeTexture(const DdsCube& cube) : CubeTexture(cube.edge, cube.levels) {
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Direct3D and OpenGL pick the face and its (s, t) the same way, and both store the
+        // first row first, so the file's faces go up as they are.
+        for (int face = 0; face < 6; ++face) {
+            for (int level = 0; level < cube.levels; ++level) {
+                int e = std::max(1, cube.edge >> level);
+                glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, level, GL_RGBA8, e, e, 0, GL_BGRA,
+                             GL_UNSIGNED_BYTE, cube.texels.data() + cube.Offset(face, level));
+            }
+        }
+        if (cube.levels == 1) {
+            glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+        } else {
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, cube.levels - 1);
+        }
+        if (!cube.alpha) {
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        }
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    }
+    ~GlCubeTexture() override { glDeleteTextures(1, &name); }
     GLuint Name() const { return name; }
 
   private:
@@ -103,21 +164,182 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* src) {
+// Zero on failure, with the compiler's log in `log`.
+GLuint CompileShader(GLenum kind, const char* src, std::string& log) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        std::fprintf(stderr, "Veltrane: shader compile failed: %s\n", log);
+        GLint length = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+        std::string text(std::max(length, 1), '\0');
+        glGetShaderInfoLog(s, length, nullptr, text.data());
+        log = text.c_str();
         glDeleteShader(s);
         return 0;
     }
     return s;
 }
+
+GLuint Compile(GLenum kind, const char* src) {
+    std::string log;
+    GLuint s = CompileShader(kind, src, log);
+    if (!s) {
+        std::fprintf(stderr, "Veltrane: shader compile failed: %s\n", log.c_str());
+    }
+    return s;
+}
+
+// One linked pass of an effect. Uniform values go to the program when the effect hands them
+// over; textures are bound to the pass's units at every draw, since other work rebinds units.
+class GlEffectPass : public EffectPass {
+  public:
+    GlEffectPass(const EffectPassSource& source, GLuint program) : EffectPass(source), program(program) {
+        GLint count = 0;
+        glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+        glUseProgram(program);
+        int unit = 0;
+        for (GLint i = 0; i < count; ++i) {
+            char name[256];
+            GLsizei length = 0;
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, &length, &size, &type, name);
+            std::string full(name, static_cast<std::size_t>(length));
+            if (full.compare(0, 3, "gl_") == 0 || full.find('.') != std::string::npos) {
+                continue;
+            }
+            EffectUniform u;
+            u.name = full.substr(0, full.find('['));
+            u.count = std::max(1, static_cast<int>(size));
+            switch (type) {
+            case GL_FLOAT:
+                break;
+            case GL_FLOAT_VEC2:
+                u.components = 2;
+                break;
+            case GL_FLOAT_VEC3:
+                u.components = 3;
+                break;
+            case GL_FLOAT_VEC4:
+                u.components = 4;
+                break;
+            case GL_FLOAT_MAT3:
+                u.components = 9;
+                break;
+            case GL_FLOAT_MAT4:
+                u.components = 16;
+                break;
+            case GL_INT:
+            case GL_BOOL:
+                u.kind = UniformKind::Int;
+                break;
+            case GL_SAMPLER_2D:
+                u.kind = UniformKind::Sampler2D;
+                break;
+            case GL_SAMPLER_CUBE:
+                u.kind = UniformKind::SamplerCube;
+                break;
+            default:
+                continue; // a type no parameter setter can fill
+            }
+            GLint location = glGetUniformLocation(program, full.c_str());
+            if (u.kind == UniformKind::Sampler2D || u.kind == UniformKind::SamplerCube) {
+                u.count = 1;
+                glUniform1i(location, unit);
+                samplers.push_back({u.name, u.kind, unit++, nullptr});
+            }
+            uniforms.push_back(u);
+            locations.push_back(location);
+        }
+    }
+    ~GlEffectPass() override { glDeleteProgram(program); }
+
+    void SetUniform(const EffectUniform& u, const std::vector<std::uint8_t>& bytes) override {
+        GLint location = LocationOf(u);
+        std::size_t floats = bytes.size() / sizeof(float);
+        std::size_t n = u.components;
+        // Short data fills the first elements; a partial element is padded with zeros.
+        std::size_t elements = std::clamp<std::size_t>((floats + n - 1) / n, 1, u.count);
+        std::vector<float> v(elements * n, 0.0f);
+        std::memcpy(v.data(), bytes.data(), std::min(bytes.size() / 4 * 4, v.size() * sizeof(float)));
+        auto e = static_cast<GLsizei>(elements);
+        glUseProgram(program);
+        if (u.kind == UniformKind::Int) {
+            std::vector<GLint> ints(v.begin(), v.end());
+            glUniform1iv(location, e, ints.data());
+            return;
+        }
+        switch (u.components) {
+        case 1:
+            glUniform1fv(location, e, v.data());
+            break;
+        case 2:
+            glUniform2fv(location, e, v.data());
+            break;
+        case 3:
+            glUniform3fv(location, e, v.data());
+            break;
+        case 4:
+            glUniform4fv(location, e, v.data());
+            break;
+        case 9:
+            glUniformMatrix3fv(location, e, GL_FALSE, v.data());
+            break;
+        case 16:
+            // Stored rows of a row-vector matrix read as columns: M * v in GLSL is v * M.
+            glUniformMatrix4fv(location, e, GL_FALSE, v.data());
+            break;
+        }
+    }
+
+    void SetSampler(const EffectUniform& u, Texture* texture) override {
+        for (auto& s : samplers) {
+            if (s.name == u.name) {
+                s.texture = texture;
+            }
+        }
+    }
+
+    void Use() {
+        glUseProgram(program);
+        for (const auto& s : samplers) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(s.unit));
+            // A texture of the wrong kind leaves the unit empty: the sampler reads black.
+            if (s.kind == UniformKind::SamplerCube) {
+                auto* cube = dynamic_cast<GlCubeTexture*>(s.texture);
+                glBindTexture(GL_TEXTURE_CUBE_MAP, cube ? cube->Name() : 0);
+            } else {
+                auto* flat = dynamic_cast<GlTexture*>(s.texture);
+                glBindTexture(GL_TEXTURE_2D, flat ? flat->Name() : 0);
+            }
+        }
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+  private:
+    struct Sampler {
+        std::string name;
+        UniformKind kind;
+        int unit;
+        Texture* texture;
+    };
+
+    GLint LocationOf(const EffectUniform& u) const {
+        for (std::size_t i = 0; i < uniforms.size(); ++i) {
+            if (uniforms[i].name == u.name) {
+                return locations[i];
+            }
+        }
+        return -1;
+    }
+
+    GLuint program;
+    std::vector<GLint> locations; // beside uniforms
+    std::vector<Sampler> samplers;
+};
 
 GLenum BlendFactor(std::uint32_t b) {
     switch (b) {
@@ -203,6 +425,8 @@ bool GlDevice::Init() {
     uAlphaOp = glGetUniformLocation(program, "uAlphaOp");
     glGenVertexArrays(1, &vao);
     glViewport(0, 0, backBuffer.width, backBuffer.height);
+    // Filtering across a cube map's face edges, as Direct3D does.
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     // Front faces are clockwise on screen, as the game's meshes and levels are wound.
     glFrontFace(GL_CW);
     return true;
@@ -267,6 +491,58 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(const Image& image) {
     return std::make_unique<GlTexture>(image);
 }
 
+std::unique_ptr<CubeTexture> GlDevice::CreateCubeTextureFromFile(const std::string& path, Result* result) {
+    DdsCube cube;
+    Result r = ReadDdsCube(path, cube, true);
+    if (result) {
+        *result = r;
+    }
+    if (Failed(r)) {
+        return nullptr;
+    }
+    return std::make_unique<GlCubeTexture>(cube);
+}
+
+std::unique_ptr<IndexBuffer> GlDevice::CreateIndexBuffer(std::size_t count) {
+    if (count == 0) {
+        return nullptr;
+    }
+    return std::make_unique<GlIndexBuffer>(count);
+}
+
+std::unique_ptr<EffectPass> GlDevice::CompileEffectPass(const EffectPassSource& source, std::string& errors) {
+    std::string log;
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, source.vertex.c_str(), log);
+    if (!vs) {
+        errors = "in the vertex stage:\n" + log;
+        return nullptr;
+    }
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, source.fragment.c_str(), log);
+    if (!fs) {
+        glDeleteShader(vs);
+        errors = "in the fragment stage:\n" + log;
+        return nullptr;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &length);
+        std::string text(std::max(length, 1), '\0');
+        glGetProgramInfoLog(p, length, nullptr, text.data());
+        errors = "linking:\n" + std::string(text.c_str());
+        glDeleteProgram(p);
+        return nullptr;
+    }
+    return std::make_unique<GlEffectPass>(source, p);
+}
+
 void GlDevice::ApplyStates() {
     auto rs = [this](RenderState s) { return renderStates[static_cast<int>(s)]; };
     if (rs(RenderState::AlphaBlendEnable)) {
@@ -275,7 +551,6 @@ void GlDevice::ApplyStates() {
     } else {
         glDisable(GL_BLEND);
     }
-    bool pretransformed = (currentFvf & Fvf::XyzRhw) != 0;
     // Pre-transformed geometry still tests depth in Direct3D; keep the same rule.
     if (rs(RenderState::ZEnable)) {
         glEnable(GL_DEPTH_TEST);
@@ -294,6 +569,15 @@ void GlDevice::ApplyStates() {
     }
     glPolygonMode(GL_FRONT_AND_BACK, rs(RenderState::FillMode) == FillMode::Wireframe ? GL_LINE : GL_FILL);
 
+    if (auto* pass = dynamic_cast<GlEffectPass*>(effectPass)) {
+        pass->Use();
+    } else {
+        ApplyFixedFunction();
+    }
+}
+
+void GlDevice::ApplyFixedFunction() {
+    bool pretransformed = (currentFvf & Fvf::XyzRhw) != 0;
     glUseProgram(program);
     glUniform1i(uPretransformed, pretransformed ? 1 : 0);
     glUniform2f(uScreen, static_cast<float>(backBuffer.width), static_cast<float>(backBuffer.height));
@@ -302,7 +586,7 @@ void GlDevice::ApplyStates() {
     glUniform1i(uHasColor, (currentFvf & Fvf::Diffuse) ? 1 : 0);
     auto* tex = dynamic_cast<GlTexture*>(textures[0]);
     std::uint32_t colorOp = stageStates[0][static_cast<int>(TextureStageState::ColorOp)];
-    bool useTexture = tex && (currentFvf & Fvf::Tex1) && colorOp != TextureOp::Disable;
+    bool useTexture = tex && FvfTexCount(currentFvf) > 0 && colorOp != TextureOp::Disable;
     glUniform1i(uHasTexture, useTexture ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, useTexture ? tex->Name() : 0);
@@ -325,7 +609,7 @@ void GlDevice::ApplyStates() {
 void GlDevice::BindStream() {
     glBindVertexArray(vao);
     static_cast<GlVertexBuffer*>(stream)->Bind();
-    for (GLuint i = 0; i < 4; ++i) {
+    for (GLuint i = 0; i < 5; ++i) {
         glDisableVertexAttribArray(i);
     }
     std::size_t offset = streamOffset;
@@ -351,9 +635,11 @@ void GlDevice::BindStream() {
         glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offset));
         offset += 4;
     }
-    if (currentFvf & Fvf::Tex1) {
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offset));
+    // The first two coordinate pairs reach shaders; further ones are skipped.
+    for (GLuint set = 0; set < FvfTexCount(currentFvf) && set < 2; ++set) {
+        glEnableVertexAttribArray(3 + set);
+        glVertexAttribPointer(3 + set, 2, GL_FLOAT, GL_FALSE, stride, at(offset));
+        offset += 8;
     }
 }
 
@@ -366,6 +652,24 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, st
     BindStream();
     glDrawArrays(GlPrimitive(type), static_cast<GLint>(startVertex),
                  static_cast<GLsizei>(VerticesFor(type, primitiveCount)));
+    return Result::Ok;
+}
+
+Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t baseVertex, std::uint32_t startIndex,
+                                      std::uint32_t primitiveCount) {
+    std::uint32_t maxIndex = 0;
+    Result r = ValidateIndexedDraw(type, baseVertex, startIndex, primitiveCount, maxIndex);
+    auto* buffer = dynamic_cast<GlIndexBuffer*>(indices);
+    if (Failed(r) || !dynamic_cast<GlVertexBuffer*>(stream) || !buffer) {
+        return Result::Fail;
+    }
+    ApplyStates();
+    BindStream();
+    buffer->Bind();
+    glDrawElementsBaseVertex(GlPrimitive(type), static_cast<GLsizei>(VerticesFor(type, primitiveCount)),
+                             GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(std::size_t(startIndex) * sizeof(std::uint32_t)),
+                             static_cast<GLint>(baseVertex));
     return Result::Ok;
 }
 

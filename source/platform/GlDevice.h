@@ -1,7 +1,7 @@
 // The OpenGL 3.3 core backend of the device. Private to the platform: the framework creates
 // it once a GL context is current. It emulates the fixed-function cases the game uses
 // (pre-transformed or transformed vertices, a diffuse colour, one texture modulated by it)
-// with one small built-in shader program.
+// with one small built-in shader program; effect passes bring their own programs.
 #pragma once
 
 #include "Device.h"
@@ -25,13 +25,24 @@ class GlDevice : public Device {
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                    Result* result = nullptr) override;
     std::unique_ptr<Texture> CreateTexture(const Image& image) override;
+    std::unique_ptr<CubeTexture> CreateCubeTextureFromFile(const std::string& path,
+                                                           Result* result = nullptr) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t count) override;
     Result DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                          std::uint32_t primitiveCount) override;
+    Result DrawIndexedPrimitive(PrimitiveType type, std::uint32_t baseVertex, std::uint32_t startIndex,
+                                std::uint32_t primitiveCount) override;
     Result ReadBackBuffer(Image& out) override;
     void Resize(const BackBufferDesc& desc) override;
 
+  protected:
+    std::unique_ptr<EffectPass> CompileEffectPass(const EffectPassSource& source,
+                                                  std::string& errors) override;
+
   private:
+    // Render states, then the active effect pass's program or the built-in one.
     void ApplyStates();
+    void ApplyFixedFunction();
     void BindStream();
 
     GLuint program = 0;

@@ -118,11 +118,36 @@ Result Mesh::Create(Device& device, const std::string& path) {
     }
     vertices->Unlock();
     vertexCount = total;
+    if (!indices.empty()) {
+        indexBuffer = device.CreateIndexBuffer(indices.size());
+        void* at = nullptr;
+        if (!indexBuffer || Failed(indexBuffer->Lock(0, 0, &at))) {
+            Destroy();
+            return Result::Fail;
+        }
+        std::memcpy(at, indices.data(), indices.size() * sizeof(std::uint32_t));
+        indexBuffer->Unlock();
+    }
     return Result::Ok;
+}
+
+Result Mesh::DrawSubset(Device& device, std::size_t subset) {
+    if (subset >= subsets.size() || !vertices) {
+        return Result::Fail;
+    }
+    const MeshSubset& s = subsets[subset];
+    if (s.indexCount == 0) {
+        return Result::Ok;
+    }
+    device.SetStreamSource(vertices.get(), 0, VertexStride);
+    device.SetFvf(VertexFvf);
+    device.SetIndices(indexBuffer.get());
+    return device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, s.firstIndex, s.indexCount / 3);
 }
 
 void Mesh::Destroy() {
     vertices.reset();
+    indexBuffer.reset();
     vertexCount = 0;
     indices.clear();
     materials.clear();

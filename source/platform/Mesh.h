@@ -1,6 +1,7 @@
 // A mesh loaded from a .X file: one vertex buffer (position, normal, texture coordinates,
-// 32 bytes a vertex), triangle indices, and one subset per material with its colours and
-// texture. The mesh owns its buffer and textures. Depends on Device; loads through Assimp.
+// 32 bytes a vertex), triangle indices (also in an index buffer), and one subset per material
+// with its colours and texture. The mesh owns its buffers and textures. Depends on Device;
+// loads through Assimp.
 #pragma once
 
 #include "Color.h"
@@ -47,16 +48,24 @@ class Mesh {
     std::size_t NumVertices() const { return vertexCount; }
     std::size_t NumFaces() const { return indices.size() / 3; }
     VertexBuffer* GetVertexBuffer() const { return vertices.get(); }
+    IndexBuffer* GetIndexBuffer() const { return indexBuffer.get(); }
     const std::vector<std::uint32_t>& Indices() const { return indices; }
     std::vector<MeshMaterial>& Materials() { return materials; }
     const std::vector<MeshMaterial>& Materials() const { return materials; }
     const std::vector<MeshSubset>& Subsets() const { return subsets; }
+
+    // Draws the triangles of Subsets()[subset] from stream 0 with the mesh's vertex format,
+    // leaving the stream, format and indices bound. Colours and textures are the caller's:
+    // set them on the effect (and commit) first. Ok without drawing for a subset with no
+    // triangles; Fail for a subset that does not exist or a mesh not created.
+    Result DrawSubset(Device& device, std::size_t subset);
 
   private:
     std::string name;
     std::unique_ptr<VertexBuffer> vertices;
     std::size_t vertexCount = 0;
     std::vector<std::uint32_t> indices;
+    std::unique_ptr<IndexBuffer> indexBuffer;
     std::vector<MeshMaterial> materials;
     std::vector<MeshSubset> subsets;
     std::vector<std::unique_ptr<Texture>> ownedTextures;

@@ -1,6 +1,29 @@
 #include "NullDevice.h"
 
+#include "Dds.h"
+#include "EffectPass.h"
+
 namespace platform {
+
+namespace {
+
+// Keeps what the effect hands over so draws can record it.
+class NullEffectPass : public EffectPass {
+  public:
+    explicit NullEffectPass(const EffectPassSource& source) : EffectPass(source) {
+        uniforms = source.declared;
+    }
+
+    void SetUniform(const EffectUniform& u, const std::vector<std::uint8_t>& bytes) override {
+        values[u.name] = bytes;
+    }
+    void SetSampler(const EffectUniform& u, Texture* texture) override { textures[u.name] = texture; }
+
+    std::map<std::string, std::vector<std::uint8_t>> values;
+    std::map<std::string, const Texture*> textures;
+};
+
+} // namespace
 
 NullDevice::NullDevice(const BackBufferDesc& desc) : Device(desc) {}
 
@@ -48,16 +71,70 @@ std::unique_ptr<Texture> NullDevice::CreateTexture(const Image& image) {
     return std::make_unique<NullTexture>(image.width, image.height, loadPixels ? image : Image{});
 }
 
+std::unique_ptr<CubeTexture> NullDevice::CreateCubeTextureFromFile(const std::string& path, Result* result) {
+    DdsCube cube;
+    Result r = ReadDdsCube(path, cube, false);
+    if (result) {
+        *result = r;
+    }
+    if (Failed(r)) {
+        return nullptr;
+    }
+    return std::make_unique<CubeTexture>(cube.edge, cube.levels);
+}
+
+std::unique_ptr<EffectPass> NullDevice::CompileEffectPass(const EffectPassSource& source, std::string&) {
+    return std::make_unique<NullEffectPass>(source);
+}
+
+void NullDevice::Record(DrawRecord rec) {
+    rec.fvf = currentFvf;
+    rec.stride = streamStride;
+    rec.texture = textures[0];
+    if (auto* pass = dynamic_cast<NullEffectPass*>(effectPass)) {
+        rec.technique = pass->Technique();
+        rec.pass = pass->Pass();
+        rec.effectValues = pass->values;
+        rec.effectTextures = pass->textures;
+    }
+    draws.push_back(std::move(rec));
+}
+
 Result NullDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                                  std::uint32_t primitiveCount) {
     Result r = ValidateDraw(type, startVertex, primitiveCount);
     if (Failed(r)) {
         return r;
     }
-    DrawRecord rec{type, startVertex, primitiveCount, currentFvf, streamStride, textures[0], {}};
+    DrawRecord rec;
+    rec.type = type;
+    rec.startVertex = startVertex;
+    rec.primitiveCount = primitiveCount;
     const std::uint8_t* first = stream->Data() + streamOffset + std::size_t(startVertex) * streamStride;
     rec.vertices.assign(first, first + VerticesFor(type, primitiveCount) * streamStride);
-    draws.push_back(std::move(rec));
+    Record(std::move(rec));
+    return Result::Ok;
+}
+
+Result NullDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t baseVertex,
+                                        std::uint32_t startIndex, std::uint32_t primitiveCount) {
+    std::uint32_t maxIndex = 0;
+    Result r = ValidateIndexedDraw(type, baseVertex, startIndex, primitiveCount, maxIndex);
+    if (Failed(r)) {
+        return r;
+    }
+    DrawRecord rec;
+    rec.type = type;
+    rec.startVertex = baseVertex;
+    rec.primitiveCount = primitiveCount;
+    rec.indexed = true;
+    rec.startIndex = startIndex;
+    for (std::uint32_t i = 0; i < VerticesFor(type, primitiveCount); ++i) {
+        rec.indices.push_back(indices->Index(startIndex + i));
+    }
+    const std::uint8_t* first = stream->Data() + streamOffset + std::size_t(baseVertex) * streamStride;
+    rec.vertices.assign(first, first + (std::size_t(maxIndex) + 1) * streamStride);
+    Record(std::move(rec));
     return Result::Ok;
 }
 

@@ -1,23 +1,37 @@
 // The headless device: keeps buffer bytes and states, draws nothing and records every
 // draw call so tests can check what a frame would have shown. Textures are read for their
-// size only, unless pixels are asked for.
+// size only, unless pixels are asked for; cube maps for their header only. Effect passes are
+// not compiled: their uniforms are found by reading the GLSL declarations.
 #pragma once
 
 #include "Device.h"
 #include "Image.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace platform {
 
 struct DrawRecord {
-    PrimitiveType type;
-    std::uint32_t startVertex;
-    std::uint32_t primitiveCount;
-    std::uint32_t fvf;
-    std::size_t stride;
-    const Texture* texture;             // stage 0 at the time of the draw
+    PrimitiveType type = PrimitiveType::TriangleList;
+    std::uint32_t startVertex = 0;
+    std::uint32_t primitiveCount = 0;
+    std::uint32_t fvf = 0;
+    std::size_t stride = 0;
+    const Texture* texture = nullptr;   // stage 0 at the time of the draw
     std::vector<std::uint8_t> vertices; // copy of the vertices the draw used
+    // Indexed draws: indices from startIndex on, as bound; `vertices` then holds the stream's
+    // vertices from startVertex (the base vertex) through the largest index used.
+    bool indexed = false;
+    std::uint32_t startIndex = 0;
+    std::vector<std::uint32_t> indices;
+    // The effect pass that drew (empty names for the built-in shader), and the values its
+    // uniforms held: what was set before the pass began or committed inside it.
+    std::string technique;
+    std::string pass;
+    std::map<std::string, std::vector<std::uint8_t>> effectValues;
+    std::map<std::string, const Texture*> effectTextures;
 };
 
 class NullTexture : public Texture {
@@ -38,8 +52,12 @@ class NullDevice : public Device {
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                    Result* result = nullptr) override;
     std::unique_ptr<Texture> CreateTexture(const Image& image) override;
+    std::unique_ptr<CubeTexture> CreateCubeTextureFromFile(const std::string& path,
+                                                           Result* result = nullptr) override;
     Result DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                          std::uint32_t primitiveCount) override;
+    Result DrawIndexedPrimitive(PrimitiveType type, std::uint32_t baseVertex, std::uint32_t startIndex,
+                                std::uint32_t primitiveCount) override;
     // A picture of the last clear colour: the null device rasterises nothing.
     Result ReadBackBuffer(Image& out) override;
 
@@ -50,7 +68,13 @@ class NullDevice : public Device {
     int PresentCount() const { return presents; }
     Color LastClearColor() const { return lastClear; }
 
+  protected:
+    std::unique_ptr<EffectPass> CompileEffectPass(const EffectPassSource& source,
+                                                  std::string& errors) override;
+
   private:
+    void Record(DrawRecord rec);
+
     std::vector<DrawRecord> draws;
     bool loadPixels = false;
     int clears = 0;
