@@ -21,6 +21,11 @@ class Blast : public GameObject {
     void Update(double time, float dt) override;
 
     float lifetime = 0.25f; // seconds left
+
+  protected:
+    // An orange shell over the sphere's own look.
+    platform::Vec4 ShellColor() const override { return {1.0f, 0.5f, 0.0f, 0.5f}; }
+    bool ShellUsesMaterials() const override { return true; }
 };
 
 } // namespace objects

@@ -1,5 +1,6 @@
 #include "GameObject.h"
 
+#include "render/SceneRenderer.h"
 #include "shell/Game.h"
 #include "shell/World.h"
 
@@ -14,7 +15,64 @@ GameObject::GameObject(int id) : id(id) {
     behaviour.ownerId = id;
 }
 
-void GameObject::Render(platform::Device&, double) {}
+platform::Matrix GameObject::WorldMatrix() const {
+    return rotation * platform::MatrixScaling(scale.x, scale.y, scale.z) *
+           platform::MatrixTranslation(position.x, position.y, position.z);
+}
+
+void GameObject::Render(platform::Device&, double time) {
+    platform::Effect* fx = render::SceneRenderer::Get().EffectFor(effect);
+    platform::Device* device = shell::Game::Get().GetDevice();
+    if (!fx || !mesh || !device) {
+        return;
+    }
+    const render::Camera& camera = shell::Game::Get().GetCamera();
+    platform::Matrix world = WorldMatrix();
+    platform::Matrix worldView = world * camera.view;
+    bool materials = true;
+    switch (effect) {
+    case ObjectEffect::BasicLighting:
+        fx->SetMatrix("g_mWorld", world);
+        break;
+    case ObjectEffect::CubeMapLighting:
+        fx->SetMatrix("g_mWorld", world);
+        fx->SetMatrix("g_mWorldView", worldView);
+        break;
+    case ObjectEffect::GlowLighting:
+        fx->SetMatrix("g_mWorld", world);
+        fx->SetFloat("g_glowSize", static_cast<float>(time));
+        break;
+    case ObjectEffect::GoalLighting:
+        fx->SetMatrix("g_mWorldView", worldView);
+        fx->SetFloat("g_fTime", static_cast<float>(time));
+        fx->SetVector("g_color", ShellColor());
+        materials = ShellUsesMaterials();
+        break;
+    case ObjectEffect::None:
+        return;
+    }
+    fx->SetMatrix("g_mWorldViewProjection", worldView * camera.projection);
+    device->SetFvf(platform::Mesh::VertexFvf);
+    unsigned passes = 0;
+    if (platform::Failed(fx->Begin(&passes))) {
+        return;
+    }
+    for (unsigned p = 0; p < passes; ++p) {
+        fx->BeginPass(p);
+        for (std::size_t s = 0; s < mesh->Subsets().size(); ++s) {
+            if (materials) {
+                const platform::MeshMaterial& m = mesh->Materials()[mesh->Subsets()[s].material];
+                fx->SetTexture("g_MeshTexture", m.texture);
+                fx->SetVector("g_MD", {m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a});
+                fx->SetVector("g_MA", {m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a});
+            }
+            fx->CommitChanges();
+            mesh->DrawSubset(*device, s);
+        }
+        fx->EndPass();
+    }
+    fx->End();
+}
 
 void GameObject::TakeDamage(float amount) {
     health -= amount;

@@ -27,7 +27,8 @@ class GameObject {
 
     // Per-frame behaviour: time is framework seconds, dt the clamped frame time.
     virtual void Update(double time, float dt) = 0;
-    // Draws nothing until the scene renderer gives objects their effects.
+    // Draws the mesh with the kind's effect, seen by the game's camera (nothing without a mesh
+    // or an effect). The effect decides which parameters are set; see GameObject.cpp.
     virtual void Render(platform::Device& device, double time);
     // Takes the amount off health; at zero or below the object is destroyed: 100 points and a
     // doughnut where it was. Repeats on every call while health stays at or below zero.
@@ -54,7 +55,14 @@ class GameObject {
     bool opensDoors = false;
     const int id;
 
+    // The object's world matrix: rotation, then scale, then translation.
+    platform::Matrix WorldMatrix() const;
+
   protected:
+    // The colour of the light shell that objects drawn with the goal effect show, and whether
+    // their mesh's own texture and colours take part.
+    virtual platform::Vec4 ShellColor() const { return {0.5f, 1.0f, 0.5f, 0.5f}; }
+    virtual bool ShellUsesMaterials() const { return false; }
     // Takes the kind's mesh from the game's mesh cache ("meshes\" + fileName), its effect, and
     // measures the mesh.
     void UseMesh(const std::string& fileName, ObjectEffect kindEffect);

@@ -312,6 +312,9 @@ void Framework::SetMouseCaptured(bool captured) {
         return;
     }
     mouseCaptured = captured;
+    // Motion from before the capture (the arrow's travel across a menu) is not a turn of the
+    // player's head.
+    motionX = motionY = 0;
     if (backend) {
         backend->SetRelativeMouse(captured);
     }

@@ -3,7 +3,7 @@
 #include "Game.h"
 
 #include "platform/Framework.h"
-#include "render/SceneFlags.h"
+#include "render/SceneRenderer.h"
 
 #include <cstring>
 
@@ -53,9 +53,9 @@ void Console::Execute() {
     } else if (text == "GA") {
         game.orientationMode = 1;
     } else if (text == "FPS") {
-        render::SceneFlags::Get().showFps = !render::SceneFlags::Get().showFps;
+        render::SceneRenderer::Get().showFps = !render::SceneRenderer::Get().showFps;
     } else if (text == "POS") {
-        render::SceneFlags::Get().showPosition = !render::SceneFlags::Get().showPosition;
+        render::SceneRenderer::Get().showPosition = !render::SceneRenderer::Get().showPosition;
     }
     for (int i = 0; i < 4; ++i) {
         lines[i] = std::move(lines[i + 1]);

@@ -4,6 +4,7 @@
 #include "Input.h"
 #include "SoundSystem.h"
 #include "World.h"
+#include "render/SceneRenderer.h"
 
 #include "platform/Framework.h"
 
@@ -91,6 +92,9 @@ bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc
     if (platform::Failed(Input::Get().Create())) {
         return false;
     }
+    if (platform::Failed(render::SceneRenderer::Get().Create(dev))) {
+        return false;
+    }
     World::Get().FillIdPool(1000);
     // A headless run keeps quiet unless an audio driver was asked for by name (a test that
     // records the mix with SDL's disk driver, say).
@@ -100,6 +104,7 @@ bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc
 }
 
 bool Game::OnDeviceReset(platform::Device& dev, const platform::BackBufferDesc& desc) {
+    camera.SetAspect(static_cast<float>(desc.width) / static_cast<float>(desc.height));
     FillScreenQuad(desc);
     LayoutDialogs(desc);
     if (gameFont) {
@@ -107,6 +112,7 @@ bool Game::OnDeviceReset(platform::Device& dev, const platform::BackBufferDesc& 
     }
     dialogResources.OnResetDevice();
     console.Reset();
+    render::SceneRenderer::Get().Reset();
     using platform::RenderState;
     using platform::TextureStageState;
     dev.SetRenderState(RenderState::FillMode, platform::FillMode::Solid);
@@ -131,13 +137,16 @@ void Game::OnDeviceLost() {
     }
     dialogResources.OnLostDevice();
     console.Lost();
+    render::SceneRenderer::Get().Lost();
 }
 
 void Game::OnDeviceDestroyed() {
     World& world = World::Get();
     world.RemoveAll();
     world.DeleteLevel();
+    camera.target = nullptr;
     Input::Get().Shutdown();
+    render::SceneRenderer::Get().Destroy();
     gameFont.reset();
     textures.ReleaseAll();
     meshes.ReleaseAll();
@@ -215,6 +224,7 @@ void Game::FrameMove(double time, float elapsed) {
         CursorStep();
         break;
     case GameState::EnterLevelComplete:
+        render::SceneRenderer::Get().levelCompleteBanner = true;
         SetState(GameState::LevelComplete);
         stateDeadline = static_cast<float>(time) + 1.0f;
         break;
@@ -250,6 +260,7 @@ void Game::FrameMove(double time, float elapsed) {
 void Game::UpdatePlaying(double time, float elapsed) {
     World& world = World::Get();
     Input& input = Input::Get();
+    camera.Update(elapsed, input.mouseDy);
     input.Poll();
     if (clock) {
         clock->Tick();
@@ -281,6 +292,7 @@ void Game::UpdatePlaying(double time, float elapsed) {
 
 void Game::UpdateLevelComplete(double time, float elapsed) {
     if (stateDeadline <= time) {
+        render::SceneRenderer::Get().levelCompleteBanner = false;
         if (levelIndex == 2) {
             FinishGame();
         } else {
@@ -305,7 +317,7 @@ void Game::CursorStep() {
     }
 }
 
-void Game::FrameRender(platform::Device& dev, double, float elapsed) {
+void Game::FrameRender(platform::Device& dev, double time, float elapsed) {
     auto clear = [&dev] {
         dev.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, ClearColor, 1.0f, 0);
     };
@@ -344,9 +356,15 @@ void Game::FrameRender(platform::Device& dev, double, float elapsed) {
     case GameState::Playing:
     case GameState::EnterLevelComplete:
     case GameState::LevelComplete:
-        // The scene clears itself once it draws; until then the clear colour stands in.
-        clear();
         if (platform::Succeeded(dev.BeginScene())) {
+            render::SceneText text;
+            text.font = gameFont.get();
+            text.shownScore = shownScore;
+            text.doughnuts = doughnuts;
+            text.levelIndex = levelIndex;
+            auto* fw = platform::Framework::Current();
+            text.fps = fw ? fw->Fps() : 0.0f;
+            render::SceneRenderer::Get().Render(dev, time, elapsed, camera, text);
             console.Render(dev);
             dev.EndScene();
         }
@@ -410,6 +428,7 @@ void Game::EndLevel() {
     World& world = World::Get();
     world.DeleteLevel();
     world.RemoveAll();
+    camera.target = nullptr;
 }
 
 void Game::ReturnToMenu(int dialog) {
@@ -459,6 +478,12 @@ void Game::StartLevel() {
         return;
     }
     Trace("level loaded " + name);
+    auto& players = *World::Get().Objects(KindPlayer);
+    camera.target = players.empty() ? nullptr : players.front().get();
+    if (device) {
+        camera.SetAspect(static_cast<float>(device->BackBuffer().width) /
+                         static_cast<float>(device->BackBuffer().height));
+    }
     SetState(GameState::Playing);
 }
 

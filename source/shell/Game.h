@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "GameClock.h"
 #include "GameState.h"
+#include "render/Camera.h"
 #include "render/MeshCache.h"
 #include "render/TextureCache.h"
 
@@ -72,6 +73,7 @@ class Game {
     // The device between its creation and destruction, else null.
     platform::Device* GetDevice() const { return device; }
     render::TextureCache& Textures() { return textures; }
+    render::Camera& GetCamera() { return camera; }
     render::MeshCache& Meshes() { return meshes; }
     GameClock* Clock() const { return clock.get(); }
     platform::VertexBuffer* ScreenQuad() const { return screenQuad.get(); }
@@ -104,6 +106,7 @@ class Game {
     void DrawScreenImage(platform::Device& device, platform::Texture* texture);
     void SetLevelSlider(int value);
 
+    render::Camera camera;
     platform::DialogResourceManager dialogResources;
     std::array<platform::Dialog, 4> dialogs;
     std::unique_ptr<platform::Font> gameFont;

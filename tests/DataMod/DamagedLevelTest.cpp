@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 
 using namespace shell;
@@ -187,7 +189,13 @@ TEST(LevelWithoutGeometrySupport, TakesBackTheObjectsItSpawned) {
     ScopedGame scoped;
     OwnWorld own;
     World& world = own.world;
-    ASSERT_TRUE(scoped.game().OnDeviceCreated(device, device.BackBuffer()));
+    // Without a framework the device's resources (effects, the cube map) are looked up from
+    // the working folder: the game's own.
+    std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(testing_support::GameFolder());
+    bool created = scoped.game().OnDeviceCreated(device, device.BackBuffer());
+    std::filesystem::current_path(saved);
+    ASSERT_TRUE(created);
 
     device.fail = true;
     EXPECT_THROW(world.LoadLevel((dir / "level.cmf").string()), datamod::Exception);

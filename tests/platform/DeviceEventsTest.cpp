@@ -91,3 +91,31 @@ TEST(FrameworkClock, VirtualClockAdvancesByTheFixedStep) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameworkMouse, MotionFromBeforeTheCaptureIsDropped) {
+    platform::Framework fw;
+    platform::Options o;
+    o.headless = true;
+    ASSERT_EQ(fw.Init(o), 0);
+    ASSERT_TRUE(fw.CreateAppWindow("t"));
+    ASSERT_TRUE(platform::Succeeded(fw.CreateDevice(true, 64, 64)));
+    platform::InputEvent move{platform::InputEvent::Type::MouseMove};
+    move.x = 300;
+    move.y = 200;
+    fw.Dispatch(move); // the arrow's travel in a menu
+    fw.SetMouseCaptured(true);
+    platform::InputEvent turn{platform::InputEvent::Type::MouseMotion};
+    turn.x = -4;
+    turn.y = 7;
+    fw.Dispatch(turn);
+    int dx = 0, dy = 0;
+    fw.TakeMouseMotion(dx, dy);
+    EXPECT_EQ(dx, -4);
+    EXPECT_EQ(dy, 7);
+    fw.Shutdown(0);
+    fw.MainLoop();
+}
+
+} // namespace

@@ -2,7 +2,7 @@
 #include "GameHarness.h"
 
 #include "platform/Keys.h"
-#include "render/SceneFlags.h"
+#include "render/SceneRenderer.h"
 #include "shell/Console.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +82,13 @@ TEST_F(ConsoleCommands, OrientationAndSceneLines) {
     } steps[] = {{"GA", 1, false, false}, {"GN", 0, false, false}, {"FPS", 0, true, false},
                  {"POS", 0, true, true},  {"FPS", 0, false, true}, {"gn", 0, false, true},
                  {"POS", 0, false, false}};
-    render::SceneFlags::Get() = {};
+    render::SceneRenderer::Get().showFps = false;
+    render::SceneRenderer::Get().showPosition = false;
     for (const auto& s : steps) {
         Type(console(), s.text);
         EXPECT_EQ(h.game().orientationMode, s.orientation) << s.text;
-        EXPECT_EQ(render::SceneFlags::Get().showFps, s.fps) << s.text;
-        EXPECT_EQ(render::SceneFlags::Get().showPosition, s.pos) << s.text;
+        EXPECT_EQ(render::SceneRenderer::Get().showFps, s.fps) << s.text;
+        EXPECT_EQ(render::SceneRenderer::Get().showPosition, s.pos) << s.text;
         EXPECT_EQ(console().Lines()[3], s.text);
     }
 }

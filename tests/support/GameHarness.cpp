@@ -2,6 +2,7 @@
 
 #include "shell/GameCallbacks.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace testing_support {
@@ -16,6 +17,17 @@ GameHarness::GameHarness(double fixedDt, int width, int height, std::string medi
     o.height = height;
     if (fw.Init(o) != 0) {
         throw std::runtime_error("framework options refused");
+    }
+    if (!mediaRoot.empty()) {
+        namespace fs = std::filesystem;
+        fs::path root(mediaRoot), game(GameFolder());
+        if (!fs::exists(root / "FX")) {
+            fs::copy(game / "FX", root / "FX", fs::copy_options::recursive);
+        }
+        fs::create_directories(root / "textures");
+        if (!fs::exists(root / "textures" / "cube_map.dds")) {
+            fs::copy_file(game / "textures" / "cube_map.dds", root / "textures" / "cube_map.dds");
+        }
     }
     fw.SetMediaSearchRoots({mediaRoot.empty() ? GameFolder() : mediaRoot});
     fw.SetCallbacks(shell::MakeGameCallbacks());

@@ -13,7 +13,9 @@ namespace testing_support {
 
 class GameHarness {
   public:
-    // Media files come from `mediaRoot` only (default: the repository's game/ folder).
+    // Media files come from `mediaRoot` only (default: the repository's game/ folder). A
+    // folder of a test's own gets the effect files and the cube map the renderer cannot start
+    // without, copied from game/ when it has none.
     explicit GameHarness(double fixedDt = 0.1, int width = 1024, int height = 768,
                          std::string mediaRoot = {});
     ~GameHarness();

@@ -1,0 +1,220 @@
+#include "SceneRenderer.h"
+
+#include "DataMod/Level.h"
+#include "shell/World.h"
+
+#include "platform/Framework.h"
+
+#include <cstdio>
+
+namespace render {
+
+namespace {
+
+const char* const files[5] = {"FX\\BasicLighting.fx", "FX\\CubeMap.fx", "FX\\Glow.fx", "FX\\Particle.fx",
+                              "FX\\Goal.fx"};
+const char* const techniques[5] = {"BasicLighting", "CubeMapLighting", "GlowLighting", "DrawParticle",
+                                   "GoalLighting"};
+constexpr platform::Color clearColor = platform::MakeArgb(255, 0, 64, 128);
+constexpr std::uint32_t levelFvf = platform::Fvf::Xyz | platform::Fvf::Normal | platform::Fvf::Tex1;
+
+std::string Resolve(const std::string& name) {
+    std::string found;
+    return platform::FindMediaFile(name, found) ? found : name;
+}
+
+} // namespace
+
+SceneRenderer& SceneRenderer::Get() {
+    static SceneRenderer renderer;
+    return renderer;
+}
+
+const char* SceneRenderer::EffectFile(int index) {
+    return (index >= 0 && index < 5) ? files[index] : nullptr;
+}
+const char* SceneRenderer::EffectTechnique(int index) {
+    return (index >= 0 && index < 5) ? techniques[index] : nullptr;
+}
+
+platform::Result SceneRenderer::Create(platform::Device& device) {
+    for (int i = 0; i < 5; ++i) {
+        platform::Result r = platform::Result::Ok;
+        std::string errors;
+        std::string path = Resolve(files[i]);
+        effects[i] = platform::Effect::CreateFromFile(device, path, &r, &errors);
+        if (!effects[i]) {
+            std::fprintf(stderr, "Veltrane: effect %s: %s\n", path.c_str(), errors.c_str());
+            return platform::Failed(r) ? r : platform::Result::Fail;
+        }
+        if (platform::Result t = effects[i]->SetTechnique(techniques[i]); platform::Failed(t)) {
+            std::fprintf(stderr, "Veltrane: effect %s has no technique %s\n", path.c_str(), techniques[i]);
+            return t;
+        }
+        if (i == EffectCubeMap) {
+            platform::Result c = platform::Result::Ok;
+            std::string cubePath = Resolve("textures\\cube_map.dds");
+            cubeMap = device.CreateCubeTextureFromFile(cubePath, &c);
+            if (!cubeMap) {
+                std::fprintf(stderr, "Veltrane: cannot load the cube map %s\n", cubePath.c_str());
+                return platform::Failed(c) ? c : platform::Result::Fail;
+            }
+            effects[i]->SetTexture("g_CubeMapTexture", cubeMap.get());
+        }
+    }
+    return platform::Result::Ok;
+}
+
+platform::Result SceneRenderer::Reset() {
+    for (auto& e : effects) {
+        if (e) {
+            e->OnResetDevice();
+        }
+    }
+    if (effects[EffectCubeMap]) {
+        effects[EffectCubeMap]->SetTexture("g_CubeMapTexture", cubeMap.get());
+    }
+    return platform::Result::Ok;
+}
+
+void SceneRenderer::Lost() {
+    for (auto& e : effects) {
+        if (e) {
+            e->OnLostDevice();
+        }
+    }
+}
+
+void SceneRenderer::Destroy() {
+    effects[EffectBasic].reset();
+    effects[EffectCubeMap].reset();
+    cubeMap.reset();
+    effects[EffectGlow].reset();
+    effects[EffectParticle].reset();
+    effects[EffectGoal].reset();
+}
+
+platform::Effect* SceneRenderer::GetEffect(int index) const {
+    return (index >= 0 && index < 5) ? effects[index].get() : nullptr;
+}
+
+platform::Effect* SceneRenderer::EffectFor(objects::ObjectEffect kind) const {
+    switch (kind) {
+    case objects::ObjectEffect::BasicLighting:
+        return effects[EffectBasic].get();
+    case objects::ObjectEffect::CubeMapLighting:
+        return effects[EffectCubeMap].get();
+    case objects::ObjectEffect::GlowLighting:
+        return effects[EffectGlow].get();
+    case objects::ObjectEffect::GoalLighting:
+        return effects[EffectGoal].get();
+    case objects::ObjectEffect::None:
+        break;
+    }
+    return nullptr;
+}
+
+void SceneRenderer::SetLights() {
+    using platform::Vec3;
+    using platform::Vec4;
+    const Vec3 dirs[3] = {platform::Normalize({0.267f, 0.802f, 0.535f}),
+                          platform::Normalize({-0.267f, 0.802f, 0.535f}),
+                          platform::Normalize({0.267f, -0.535f, -0.802f})};
+    const float r = tint[0], g = tint[1], b = tint[2];
+    const Vec4 colours[3] = {
+        {r, 0.75f * g, 0.75f * b, 1}, {0.75f * r, g, 0.75f * b, 1}, {0.75f * r, 0.75f * g, b, 1}};
+    for (int i : {EffectBasic, EffectCubeMap, EffectGlow}) {
+        if (platform::Effect* e = effects[i].get()) {
+            e->SetVector("g_LA", {0.2f, 0.2f, 0.2f, 1.0f});
+            e->SetValue("g_LDir", dirs, sizeof dirs);
+            e->SetValue("g_LDiff", colours, sizeof colours);
+        }
+    }
+}
+
+void SceneRenderer::Render(platform::Device& device, double time, float, const Camera& camera,
+                           const SceneText& text) {
+    device.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, clearColor, 1.0f, 0);
+    device.SetTransform(platform::TransformType::View, camera.view);
+    device.SetTransform(platform::TransformType::Projection, camera.projection);
+    SetLights();
+    DrawLevel(device, camera);
+    shell::World& world = shell::World::Get();
+    for (int kind : {shell::KindEnemy, shell::KindCoin, shell::KindBomb, shell::KindGoal, shell::KindBlast}) {
+        for (auto& object : *world.Objects(kind)) {
+            object->Render(device, time);
+        }
+    }
+    DrawText(camera, text);
+}
+
+void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
+    platform::Effect* fx = effects[EffectBasic].get();
+    if (!fx) {
+        return;
+    }
+    fx->SetVector("g_MA", {1, 1, 1, 1});
+    fx->SetVector("g_MD", {1, 1, 1, 1});
+    fx->SetMatrix("g_mWorld", platform::Matrix::Identity());
+    fx->SetMatrix("g_mWorldViewProjection", camera.view * camera.projection);
+    datamod::Level* level = shell::World::Get().CurrentLevel();
+    if (!level) {
+        return;
+    }
+    device.SetFvf(levelFvf);
+    const auto& buffers = level->VertexBuffers();
+    const auto& textures = level->Textures();
+    unsigned passes = 0;
+    if (platform::Failed(fx->Begin(&passes))) {
+        return;
+    }
+    for (unsigned p = 0; p < passes; ++p) {
+        fx->BeginPass(p);
+        for (std::size_t i = 0; i < buffers.size(); ++i) {
+            const datamod::LevelPolygon& polygon = level->WorldPolygon(i);
+            auto t = static_cast<std::size_t>(polygon.textureIndex);
+            fx->SetTexture("g_MeshTexture", t < textures.size() ? textures[t] : nullptr);
+            fx->CommitChanges();
+            device.SetStreamSource(buffers[i].get(), 0, 32);
+            device.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, polygon.vertexCount - 2);
+        }
+        fx->EndPass();
+    }
+    fx->End();
+}
+
+void SceneRenderer::DrawText(const Camera&, const SceneText& text) {
+    if (!text.font) {
+        return;
+    }
+    const platform::Color white = platform::MakeArgb(255, 255, 255, 255);
+    auto line = [&](const char* s, int x, int y) {
+        text.font->DrawText(s, platform::Rect{x, y, x + 1, y + 1}, platform::TextFormat::NoClip, white);
+    };
+    char buffer[100];
+    std::snprintf(buffer, sizeof buffer, "Score: %d", text.shownScore);
+    line(buffer, 0, 0);
+    std::snprintf(buffer, sizeof buffer, "Doughnuts: %d", text.doughnuts);
+    line(buffer, 500, 0);
+    auto& players = *shell::World::Get().Objects(shell::KindPlayer);
+    if (!players.empty()) {
+        float h = players.front()->health / 100.0f;
+        tint = {1, h, h, 1};
+    }
+    if (showPosition && !players.empty()) {
+        const auto& p = players.front()->position;
+        std::snprintf(buffer, sizeof buffer, "Pos = %g\n%g\n%g", p.x, p.y, p.z);
+        line(buffer, 0, 300);
+    }
+    if (levelCompleteBanner) {
+        std::snprintf(buffer, sizeof buffer, "Level %d Complete!", text.levelIndex + 1);
+        line(buffer, 400, 300);
+    }
+    if (showFps) {
+        char fps[20];
+        std::snprintf(fps, sizeof fps, "FPS: %d", static_cast<int>(text.fps));
+        line(fps, 0, 50);
+    }
+}
+
+} // namespace render

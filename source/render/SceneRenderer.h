@@ -1,0 +1,72 @@
+// The play screen's 3-D view: the five shader effects, the cube map the reflective objects
+// use, three coloured lights whose tint follows the player's health, the level geometry, the
+// objects, and the text lines (score, doughnuts, position, the level banner, frame rate).
+// Effects and the cube map live from device creation to device destruction.
+#pragma once
+
+#include "Camera.h"
+
+#include "objects/ObjectEffect.h"
+#include "platform/Device.h"
+#include "platform/Effect.h"
+#include "platform/Font.h"
+
+#include <array>
+#include <memory>
+
+namespace render {
+
+enum EffectIndex : int {
+    EffectBasic = 0,
+    EffectCubeMap = 1,
+    EffectGlow = 2,
+    EffectParticle = 3,
+    EffectGoal = 4
+};
+
+// What the text lines of the play screen show; the game fills it each frame.
+struct SceneText {
+    platform::Font* font = nullptr;
+    int shownScore = 0;
+    int doughnuts = 0;
+    int levelIndex = 0;
+    float fps = 0;
+};
+
+class SceneRenderer {
+  public:
+    static SceneRenderer& Get();
+
+    // Loads the five effects (and the cube map after the second); the first failure is returned.
+    platform::Result Create(platform::Device& device);
+    platform::Result Reset();
+    void Lost();
+    void Destroy();
+    // Clears and draws the whole scene seen by the camera.
+    void Render(platform::Device& device, double time, float elapsed, const Camera& camera,
+                const SceneText& text);
+
+    platform::Effect* GetEffect(int index) const;
+    // The effect an object kind draws with, or null.
+    platform::Effect* EffectFor(objects::ObjectEffect kind) const;
+    platform::Texture* CubeMap() const { return cubeMap.get(); }
+
+    std::array<float, 4> tint{1, 1, 1, 1};
+    bool showFps = false;
+    bool levelCompleteBanner = false;
+    bool showPosition = false;
+
+    // File and technique of each effect, in index order.
+    static const char* EffectFile(int index);
+    static const char* EffectTechnique(int index);
+
+  private:
+    void SetLights();
+    void DrawLevel(platform::Device& device, const Camera& camera);
+    void DrawText(const Camera& camera, const SceneText& text);
+
+    std::array<std::unique_ptr<platform::Effect>, 5> effects;
+    std::unique_ptr<platform::Texture> cubeMap;
+};
+
+} // namespace render

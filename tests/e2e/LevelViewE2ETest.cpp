@@ -1,0 +1,51 @@
+// The first level seen through the real OpenGL renderer: textured walls and floor fill the
+// screen under the score line.
+#include "platform/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(LevelViewE2E, TheFirstLevelFillsTheScreen) {
+    fs::path dir = fs::temp_directory_path() / ("veltrane_e2e_view_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path shot = dir / "level.png";
+    std::string cmd = "cd '" + std::string(VELTRANE_GAME_DIR) + "' && SDL_VIDEODRIVER=offscreen '" +
+                      VELTRANE_BINARY + "' --fixed-dt=0.05 --frames=65 --play-input=" + VELTRANE_SCRIPTS +
+                      "/level_road.txt --screenshot=65:" + shot.string() + " > /dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    platform::Image img = platform::LoadImage(shot.string());
+    ASSERT_EQ(img.width, 1024);
+    std::size_t clear = 0, bright = 0, pixels = std::size_t(img.width) * img.height;
+    double sum = 0, sumSq = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* p = &img.rgba[i * 4];
+        clear += std::abs(p[0] - 0) <= 2 && std::abs(p[1] - 64) <= 2 && std::abs(p[2] - 128) <= 2;
+        double lum = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+        sum += lum;
+        sumSq += lum * lum;
+    }
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const std::uint8_t* p = &img.rgba[(std::size_t(y) * img.width + x) * 4];
+            bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+    }
+    double mean = sum / pixels, deviation = std::sqrt(sumSq / pixels - mean * mean);
+    EXPECT_LT(clear, pixels / 100) << "walls and floor cover the clear colour";
+    EXPECT_GT(mean, 40.0) << "lit, not black";
+    EXPECT_GT(deviation, 15.0) << "textured, not one flat colour";
+    EXPECT_GT(bright, 100u) << "the \"Score: 0\" line";
+    fs::remove_all(dir);
+}
+
+} // namespace
