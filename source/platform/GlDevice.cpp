@@ -14,20 +14,19 @@ namespace platform {
 
 namespace {
 
-class GlVertexBuffer : public VertexBuffer {
+// A GL buffer object that mirrors a lockable buffer's bytes, uploading them when they changed.
+class GlBufferObject {
   public:
-    GlVertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf, Pool pool)
-        : VertexBuffer(size, usage, fvf, pool) {
-        glGenBuffers(1, &name);
-    }
-    ~GlVertexBuffer() override { glDeleteBuffers(1, &name); }
+    GlBufferObject() { glGenBuffers(1, &name); }
+    ~GlBufferObject() { glDeleteBuffers(1, &name); }
+    GlBufferObject(const GlBufferObject&) = delete;
+    GlBufferObject& operator=(const GlBufferObject&) = delete;
 
-    // Binds the buffer, uploading the bytes when they changed since the last draw.
-    void Bind() {
-        glBindBuffer(GL_ARRAY_BUFFER, name);
-        if (uploaded != Version() || !everUploaded) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Size()), Data(), GL_DYNAMIC_DRAW);
-            uploaded = Version();
+    void Bind(GLenum target, const LockableBuffer& source) {
+        glBindBuffer(target, name);
+        if (uploaded != source.Version() || !everUploaded) {
+            glBufferData(target, static_cast<GLsizeiptr>(source.Size()), source.Data(), GL_DYNAMIC_DRAW);
+            uploaded = source.Version();
             everUploaded = true;
         }
     }
@@ -38,25 +37,26 @@ class GlVertexBuffer : public VertexBuffer {
     bool everUploaded = false;
 };
 
-class GlIndexBuffer : public IndexBuffer {
+class GlVertexBuffer : public VertexBuffer {
   public:
-    explicit GlIndexBuffer(std::size_t count) : IndexBuffer(count) { glGenBuffers(1, &name); }
-    ~GlIndexBuffer() override { glDeleteBuffers(1, &name); }
+    GlVertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf, Pool pool)
+        : VertexBuffer(size, usage, fvf, pool) {}
 
-    // Binds the buffer to the vertex array bound now, uploading changed indices.
-    void Bind() {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
-        if (uploaded != Version() || !everUploaded) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(Size()), Data(), GL_DYNAMIC_DRAW);
-            uploaded = Version();
-            everUploaded = true;
-        }
-    }
+    void Bind() { object.Bind(GL_ARRAY_BUFFER, *this); }
 
   private:
-    GLuint name = 0;
-    std::uint64_t uploaded = 0;
-    bool everUploaded = false;
+    GlBufferObject object;
+};
+
+class GlIndexBuffer : public IndexBuffer {
+  public:
+    explicit GlIndexBuffer(std::size_t count) : IndexBuffer(count) {}
+
+    // Binds the buffer to the vertex array bound now.
+    void Bind() { object.Bind(GL_ELEMENT_ARRAY_BUFFER, *this); }
+
+  private:
+    GlBufferObject object;
 };
 
 class GlTexture : public Texture {

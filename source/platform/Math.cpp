@@ -100,24 +100,22 @@ Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll) {
     return MatrixRotationZ(roll) * MatrixRotationX(pitch) * MatrixRotationY(yaw);
 }
 
+Matrix MatrixViewFromAxes(const Vec3& eye, const Vec3& right, const Vec3& up, const Vec3& forward) {
+    Matrix r = Matrix::Identity();
+    const Vec3* axes[3] = {&right, &up, &forward};
+    for (int c = 0; c < 3; ++c) {
+        r.m[0][c] = axes[c]->x;
+        r.m[1][c] = axes[c]->y;
+        r.m[2][c] = axes[c]->z;
+        r.m[3][c] = -Dot(eye, *axes[c]);
+    }
+    return r;
+}
+
 Matrix MatrixLookAtLH(const Vec3& eye, const Vec3& at, const Vec3& up) {
     Vec3 z = Normalize(at - eye);
     Vec3 x = Normalize(Cross(up, z));
-    Vec3 y = Cross(z, x);
-    Matrix r = Matrix::Identity();
-    r.m[0][0] = x.x;
-    r.m[1][0] = x.y;
-    r.m[2][0] = x.z;
-    r.m[0][1] = y.x;
-    r.m[1][1] = y.y;
-    r.m[2][1] = y.z;
-    r.m[0][2] = z.x;
-    r.m[1][2] = z.y;
-    r.m[2][2] = z.z;
-    r.m[3][0] = -Dot(x, eye);
-    r.m[3][1] = -Dot(y, eye);
-    r.m[3][2] = -Dot(z, eye);
-    return r;
+    return MatrixViewFromAxes(eye, x, Cross(z, x), z);
 }
 
 Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zn, float zf) {

@@ -68,6 +68,9 @@ Matrix MatrixRotationAxis(const Vec3& axis, float angle);
 // Roll about z, then pitch about x, then yaw about y.
 Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll);
 Matrix MatrixLookAtLH(const Vec3& eye, const Vec3& at, const Vec3& up);
+// The view matrix of an eye with the given axes: world points go to (right, up, forward)
+// coordinates relative to the eye.
+Matrix MatrixViewFromAxes(const Vec3& eye, const Vec3& right, const Vec3& up, const Vec3& forward);
 // Depth maps to 0 at the near plane and 1 at the far plane.
 Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zNear, float zFar);
 Matrix MatrixTranspose(const Matrix& a);
