@@ -2,6 +2,8 @@
 
 #include "Level.h"
 
+#include "shell/World.h"
+
 #include <sstream>
 
 namespace datamod {
@@ -35,7 +37,7 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
     shell::World& world = shell::World::Get();
     const float unitScale = level.UnitScale();
     std::vector<SpawnedObject> spawned;
-    auto create = [&](const char* className, shell::ObjectKind kind) {
+    auto create = [&](const char* className, objects::ObjectKind kind) {
         objects::GameObject* object = world.CreateObject(className, kind);
         if (object) {
             spawned.push_back({kind, object->id});
@@ -45,17 +47,17 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
 
     for (const LevelEntity& entity : level.Entities()) {
         if (entity.className == "coin") {
-            if (objects::GameObject* coin = create("Coin", shell::KindCoin)) {
+            if (objects::GameObject* coin = create("Coin", objects::KindCoin)) {
                 coin->scale = {0.1f, 0.1f, 0.1f};
                 ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { coin->position = p; });
             }
         } else if (entity.className == "level_end") {
-            if (objects::GameObject* goal = create("Goal", shell::KindGoal)) {
+            if (objects::GameObject* goal = create("Goal", objects::KindGoal)) {
                 goal->scale = {3.0f, 3.0f, 3.0f};
                 ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { goal->position = p; });
             }
         } else if (entity.className == "player_spawn") {
-            if (objects::GameObject* player = create("Player", shell::KindPlayer)) {
+            if (objects::GameObject* player = create("Player", objects::KindPlayer)) {
                 player->opensDoors = true;
                 ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) {
                     player->position = p;

@@ -4,7 +4,7 @@
 // yet.
 #pragma once
 
-#include "shell/World.h"
+#include "objects/ObjectKind.h"
 
 #include "platform/Math.h"
 
@@ -17,7 +17,7 @@ class Level;
 
 // An object the spawner made, so a load that fails later can take it back.
 struct SpawnedObject {
-    shell::ObjectKind kind;
+    objects::ObjectKind kind;
     int id;
 };
 

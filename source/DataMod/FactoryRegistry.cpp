@@ -1,4 +1,4 @@
-#include "GameObjectFactory.h"
+#include "FactoryRegistry.h"
 
 namespace datamod {
 
@@ -7,7 +7,7 @@ FactoryRegistry& FactoryRegistry::Get() {
     return registry;
 }
 
-void FactoryRegistry::Register(const std::string& name, std::unique_ptr<GameObjectFactory> factory) {
+void FactoryRegistry::Register(const std::string& name, std::unique_ptr<objects::GameObjectFactory> factory) {
     factories[name] = std::move(factory);
 }
 

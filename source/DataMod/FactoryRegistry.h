@@ -3,6 +3,7 @@
 #pragma once
 
 #include "objects/GameObject.h"
+#include "objects/GameObjectFactory.h"
 
 #include <map>
 #include <memory>
@@ -10,26 +11,19 @@
 
 namespace datamod {
 
-class GameObjectFactory {
-  public:
-    virtual ~GameObjectFactory() = default;
-    // A new object of the factory's kind with that id; the caller owns it.
-    virtual std::unique_ptr<objects::GameObject> Create(int id) = 0;
-};
-
 class FactoryRegistry {
   public:
     static FactoryRegistry& Get();
 
     // Stores the factory under the name, replacing one registered before.
-    void Register(const std::string& name, std::unique_ptr<GameObjectFactory> factory);
+    void Register(const std::string& name, std::unique_ptr<objects::GameObjectFactory> factory);
     // Null, constructing nothing, when the name is not registered.
     std::unique_ptr<objects::GameObject> Create(const std::string& name, int id) const;
     bool Has(const std::string& name) const { return factories.count(name) != 0; }
     void Unregister(const std::string& name) { factories.erase(name); }
 
   private:
-    std::map<std::string, std::unique_ptr<GameObjectFactory>> factories;
+    std::map<std::string, std::unique_ptr<objects::GameObjectFactory>> factories;
 };
 
 } // namespace datamod

@@ -2,8 +2,9 @@
 
 #include "EntitySpawner.h"
 
-#include "shell/Game.h"
+#include "shell/World.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,8 +12,6 @@
 namespace datamod {
 
 namespace {
-
-constexpr std::size_t BytesPerBufferVertex = 32;
 
 // The smallest record of each kind, so that a count can be checked against the bytes left
 // before anything is allocated for it: an empty string is its zero byte; an entity is an empty
@@ -109,7 +108,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 void RemoveSpawned(const std::vector<SpawnedObject>& spawned) {
     shell::World& world = shell::World::Get();
     for (const SpawnedObject& s : spawned) {
-        shell::ObjectList& list = *world.Objects(s.kind);
+        objects::ObjectList& list = *world.Objects(s.kind);
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (list[i]->id == s.id) {
                 world.RemoveAt(s.kind, i);
@@ -121,9 +120,8 @@ void RemoveSpawned(const std::vector<SpawnedObject>& spawned) {
 
 } // namespace
 
-Level::Level(const std::string& path) {
+Level::Level(const std::string& path, platform::Device* device, const TextureLoader& loadTexture) {
     Read(ReadFile(path));
-    platform::Device* device = shell::Game::Get().GetDevice();
     if (!device && WorldPolygonCount() > 0) {
         DATAMOD_THROW("No device to hold the level's geometry");
     }
@@ -136,7 +134,7 @@ Level::Level(const std::string& path) {
         RemoveSpawned(spawned);
         throw;
     }
-    LoadTextures();
+    LoadTextures(loadTexture);
 }
 
 Level::~Level() = default;
@@ -146,6 +144,12 @@ void Level::Read(const std::vector<std::uint8_t>& bytes) {
     in.where = "header";
     in.Raw(magic.data(), magic.size(), "the magic bytes");
     unitScale = in.F32("the unit scale");
+    // Every origin is divided by the scale: a level built with an unusable one would place
+    // its objects at infinity or not-a-number.
+    if (!std::isfinite(unitScale) || unitScale <= 0) {
+        DATAMOD_THROW("Compiled level has the unit scale " + std::to_string(unitScale) +
+                      "; it must be a finite number above 0");
+    }
     wadCount = in.U32("the WAD count");
     entityCount = in.U32("the entity count");
     textureCount = in.U32("the texture count");
@@ -219,7 +223,7 @@ void Level::Read(const std::vector<std::uint8_t>& bytes) {
 
 void Level::CreateVertexBuffers(platform::Device& device) {
     for (const LevelPolygon& polygon : WorldPolygons()) {
-        const std::size_t size = polygon.vertices.size() * BytesPerBufferVertex;
+        const std::size_t size = polygon.vertices.size() * LevelVertexStride;
         auto buffer = device.CreateVertexBuffer(size, 0, 0, platform::Pool::Managed);
         void* data = nullptr;
         if (!buffer || platform::Failed(buffer->Lock(0, 0, &data))) {
@@ -237,11 +241,10 @@ void Level::CreateVertexBuffers(platform::Device& device) {
     }
 }
 
-void Level::LoadTextures() {
-    render::TextureCache& cache = shell::Game::Get().Textures();
+void Level::LoadTextures(const TextureLoader& loadTexture) {
     textures.reserve(textureNames.size());
     for (const std::string& name : textureNames) {
-        textures.push_back(cache.LoadTexture(name + ".png"));
+        textures.push_back(loadTexture ? loadTexture(name + ".png") : nullptr);
     }
 }
 

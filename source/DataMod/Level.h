@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,17 +20,28 @@
 
 namespace datamod {
 
+// A corner in a world polygon's vertex buffer: position, the polygon's normal, texture
+// coordinates, eight floats.
+constexpr unsigned LevelVertexStride = 32;
+constexpr std::uint32_t LevelVertexFvf = platform::Fvf::Xyz | platform::Fvf::Normal | platform::Fvf::Tex1;
+
+// Gives the texture of an image file name ("wall.png"), owned elsewhere; null when it does not
+// load.
+using TextureLoader = std::function<platform::Texture*(const std::string& fileName)>;
+
 class Level {
   public:
     // Reads the file, turns its entities into objects in the World, puts every world polygon
-    // in a vertex buffer of the game's device (32 bytes a corner: position, the polygon's
-    // normal, texture coordinates) and asks the texture cache for name + ".png" of every
-    // texture (an entry stays null when the image does not load). Throws Exception: "Could not
-    // open cmf file" when the file does not open; a message naming the fault when the file is
-    // damaged (cut short, counts beyond its size, a texture index outside the list, a world
-    // polygon of fewer than three corners, bytes after the last entity) or the geometry cannot
-    // be put on the device. After a throw no object of this level is left in the World.
-    explicit Level(const std::string& path);
+    // in a vertex buffer of the device (32 bytes a corner: position, the polygon's normal,
+    // texture coordinates) and asks loadTexture for name + ".png" of every texture (an entry
+    // stays null when the image does not load or no loader is given). Without a device a level
+    // may hold no world polygon. Throws Exception: "Could not open cmf file" when the file does
+    // not open; a message naming the fault when the file is damaged (cut short, counts beyond
+    // its size, a unit scale that is not a finite number above 0, a texture index outside the
+    // list, a world polygon of fewer than three corners, bytes after the last entity) or the
+    // geometry cannot be put on the device. After a throw no object of this level is left in
+    // the World.
+    Level(const std::string& path, platform::Device* device, const TextureLoader& loadTexture);
     ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
@@ -58,7 +70,7 @@ class Level {
   private:
     void Read(const std::vector<std::uint8_t>& bytes);
     void CreateVertexBuffers(platform::Device& device);
-    void LoadTextures();
+    void LoadTextures(const TextureLoader& loadTexture);
 
     std::array<std::uint8_t, 4> magic{};
     float unitScale = 0;

@@ -1,6 +1,6 @@
 #include "ObjectFactories.h"
 
-#include "GameObjectFactory.h"
+#include "FactoryRegistry.h"
 
 #include "objects/Blast.h"
 #include "objects/BlueTarget.h"

@@ -16,8 +16,12 @@ Bomb::Bomb(int id) : GameObject(id) {
 }
 
 void Bomb::Update(double, float dt) {
+    // Gone off and waiting for the sweep: no second blast, no second sound.
+    if (dead) {
+        return;
+    }
     bool touched = false;
-    const shell::ObjectList& enemies = *shell::World::Get().Objects(shell::KindEnemy);
+    const objects::ObjectList& enemies = *shell::World::Get().Objects(objects::KindEnemy);
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         // Two enemies touched at once still make a single blast.
         if (Touches(*enemies[i], *this) && !touched) {
@@ -37,7 +41,7 @@ void Bomb::Update(double, float dt) {
 
 void Bomb::Explode() {
     // The puff of particles joins here once the particle managers exist.
-    if (GameObject* blast = shell::World::Get().CreateObject("Blast", shell::KindBlast)) {
+    if (GameObject* blast = shell::World::Get().CreateObject("Blast", objects::KindBlast)) {
         blast->position = position;
     }
     dead = true;

@@ -4,13 +4,13 @@
 
 #include "GameObject.h"
 
-#include "DataMod/GameObjectFactory.h"
+#include "GameObjectFactory.h"
 
 namespace objects {
 
 class Bomb : public GameObject {
   public:
-    class Factory : public datamod::GameObjectFactory {
+    class Factory : public GameObjectFactory {
       public:
         std::unique_ptr<GameObject> Create(int id) override;
     };
@@ -18,8 +18,8 @@ class Bomb : public GameObject {
     // "sphere.X", scale 0.2, a fuse of one second.
     explicit Bomb(int id);
     // Touching any enemy explodes the bomb once and the fuse does not burn in that update;
-    // otherwise the fuse burns and, once out, the bomb explodes with the explosion sound, again
-    // on every later update until the World removes it.
+    // otherwise the fuse burns and, once out, the bomb explodes with the explosion sound. A bomb
+    // that has gone off does nothing more until the World removes it.
     void Update(double time, float dt) override;
     // A blast at the bomb's position; the bomb is flagged for removal.
     void Explode();

@@ -26,9 +26,9 @@ void Coin::Update(double, float dt) {
         angle -= FullTurn;
     }
     rotation = platform::MatrixRotationY(angle);
-    const shell::ObjectList& players = *shell::World::Get().Objects(shell::KindPlayer);
+    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
     if (!players.empty() && Touches(*players.front(), *this)) {
-        ++shell::Game::Get().doughnuts;
+        shell::Game::Get().AddDoughnut();
         dead = true;
         shell::SoundSystem::Get().Play(shell::SoundCoin);
     }

@@ -51,7 +51,7 @@ void DoorObj::Update(double, float) {
         return;
     }
     const float a = r->angle;
-    const shell::ObjectList& players = *shell::World::Get().Objects(shell::KindPlayer);
+    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
     r->open = !players.empty() && platform::Length(players.front()->position - position) < OpenDistance &&
                       players.front()->opensDoors
                   ? 1

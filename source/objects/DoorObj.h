@@ -5,13 +5,13 @@
 #include "DoorRecord.h"
 #include "GameObject.h"
 
-#include "DataMod/GameObjectFactory.h"
+#include "GameObjectFactory.h"
 
 namespace objects {
 
 class DoorObj : public GameObject {
   public:
-    class Factory : public datamod::GameObjectFactory {
+    class Factory : public GameObjectFactory {
       public:
         std::unique_ptr<GameObject> Create(int id) override;
     };

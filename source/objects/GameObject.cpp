@@ -20,10 +20,9 @@ platform::Matrix GameObject::WorldMatrix() const {
            platform::MatrixTranslation(position.x, position.y, position.z);
 }
 
-void GameObject::Render(platform::Device&, double time) {
+void GameObject::Render(platform::Device& device, double time) {
     platform::Effect* fx = render::SceneRenderer::Get().EffectFor(effect);
-    platform::Device* device = shell::Game::Get().GetDevice();
-    if (!fx || !mesh || !device) {
+    if (!fx || !mesh) {
         return;
     }
     const render::Camera& camera = shell::Game::Get().GetCamera();
@@ -52,7 +51,7 @@ void GameObject::Render(platform::Device&, double time) {
         return;
     }
     fx->SetMatrix("g_mWorldViewProjection", worldView * camera.projection);
-    device->SetFvf(platform::Mesh::VertexFvf);
+    device.SetFvf(platform::Mesh::VertexFvf);
     unsigned passes = 0;
     if (platform::Failed(fx->Begin(&passes))) {
         return;
@@ -67,7 +66,7 @@ void GameObject::Render(platform::Device&, double time) {
                 fx->SetVector("g_MA", {m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a});
             }
             fx->CommitChanges();
-            mesh->DrawSubset(*device, s);
+            mesh->DrawSubset(device, s);
         }
         fx->EndPass();
     }
@@ -78,8 +77,8 @@ void GameObject::TakeDamage(float amount) {
     health -= amount;
     if (health <= 0) {
         // The puff of particles joins here once the particle managers exist.
-        shell::Game::Get().score += 100;
-        if (GameObject* doughnut = shell::World::Get().CreateObject("Coin", shell::KindCoin)) {
+        shell::Game::Get().AddScore(100);
+        if (GameObject* doughnut = shell::World::Get().CreateObject("Coin", objects::KindCoin)) {
             doughnut->position = position;
         }
         dead = true;

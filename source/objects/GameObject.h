@@ -39,21 +39,21 @@ class GameObject {
     // cannot be read, the bounds stay zero.
     void ComputeMeshBounds();
 
-    platform::Mesh* mesh = nullptr; // from the mesh cache, not owned; null if the file did not load
-    ObjectEffect effect = ObjectEffect::None;
-    PhysicsBody body;
-    platform::Vec3 position;
-    platform::Vec3 scale{1, 1, 1};
-    platform::Matrix rotation = platform::Matrix::Identity();
-    platform::Vec3 respawnPoint;
-    platform::Vec3 goal;
-    platform::Vec3 moveVelocity;
-    float health = 1.0f;
-    bool dead = false;
-    int collisionClass = 0;
-    behaviour::BehaviourBlock behaviour;
-    bool opensDoors = false;
-    const int id;
+    platform::Mesh* mesh = nullptr;           // from the mesh cache, not owned; null if the file did not load
+    ObjectEffect effect = ObjectEffect::None; // which of the scene's effects draws the mesh
+    PhysicsBody body;                         // bounds of the mesh and the rigid-body states
+    platform::Vec3 position;                  // world units, y up
+    platform::Vec3 scale{1, 1, 1};            // per axis; x also scales the touch sphere
+    platform::Matrix rotation = platform::Matrix::Identity(); // orientation, applied before scale
+    platform::Vec3 respawnPoint; // where the player is put back (P); set when the level places it
+    platform::Vec3 goal;         // a point behaviours steer around (a guard's orbit centre, ...)
+    platform::Vec3 moveVelocity; // the player's velocity after its last movement input
+    float health = 1.0f;         // at 0 or below TakeDamage destroys the object
+    bool dead = false;      // never cleared once set; updated and drawn until the World's sweep deletes it
+    int collisionClass = 0; // 2: the rigid-body world leaves the body's placement alone; others: no meaning
+    behaviour::BehaviourBlock behaviour; // the state machines that drive the object
+    bool opensDoors = false;             // doors open when this object comes near (the player)
+    const int id;                        // the World's id, unique among living objects
 
     // The object's world matrix: rotation, then scale, then translation.
     platform::Matrix WorldMatrix() const;

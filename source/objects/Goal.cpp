@@ -16,7 +16,7 @@ Goal::Goal(int id) : GameObject(id) {
 }
 
 void Goal::Update(double, float) {
-    const shell::ObjectList& players = *shell::World::Get().Objects(shell::KindPlayer);
+    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
     if (!players.empty() && Touches(*players.front(), *this)) {
         shell::Game::Get().SetState(shell::GameState::EnterLevelComplete);
     }

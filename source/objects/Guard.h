@@ -4,13 +4,13 @@
 
 #include "GameObject.h"
 
-#include "DataMod/GameObjectFactory.h"
+#include "GameObjectFactory.h"
 
 namespace objects {
 
 class Guard : public GameObject {
   public:
-    class Factory : public datamod::GameObjectFactory {
+    class Factory : public GameObjectFactory {
       public:
         std::unique_ptr<GameObject> Create(int id) override;
     };

@@ -10,14 +10,18 @@ namespace platform {
 
 // Scan codes of the keyboard state.
 namespace Dik {
-constexpr int Escape = 1, Key1 = 2, Key2 = 3, Return = 28, LControl = 29, A = 30, S = 31, D = 32, W = 17,
-              K = 37, L = 38, P = 25, Q = 16, E = 18, LShift = 42, Space = 57, F1 = 59, Grave = 41;
-}
+constexpr int Escape = 1, Key1 = 2, Key2 = 3, Q = 16, W = 17, E = 18, P = 25, Return = 28, LControl = 29,
+              A = 30, S = 31, D = 32, K = 37, L = 38, Grave = 41, LShift = 42, LAlt = 56, Space = 57, F1 = 59,
+              F5 = 63, RAlt = 184;
+// The mouse buttons follow the keyboard in the game's input state: code MouseFirst + button.
+constexpr int KeyboardCount = 256, MouseFirst = 256, MouseLeft = 256, MouseRight = 257, MouseButtons = 8;
+} // namespace Dik
 
 // Virtual-key codes of key events.
 namespace Vk {
 constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Escape = 27, Space = 32,
-              Left = 37, Up = 38, Right = 39, Down = 40, F1 = 112, F5 = 116, Oem3 = 192;
+              PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40,
+              E = 'E', Q = 'Q', F1 = 112, F5 = 116, Oem3 = 192;
 }
 
 struct KeyInfo {

@@ -5,18 +5,19 @@
 namespace render {
 
 platform::Mesh* MeshCache::LoadMesh(const std::string& name) {
-    std::string path = "meshes\\" + name;
-    std::string found;
-    if (platform::FindMediaFile(path, found)) {
-        path = found;
-    }
+    // A hit costs no file-system search: objects and effects ask for their files while playing.
     if (auto it = meshes.find(name); it != meshes.end()) {
         return it->second.get();
     }
     if (!device) {
         return nullptr;
     }
-    auto mesh = std::make_unique<platform::Mesh>("CDXUTMeshFile_Mesh");
+    std::string path = "meshes\\" + name;
+    std::string found;
+    if (platform::FindMediaFile(path, found)) {
+        path = found;
+    }
+    auto mesh = std::make_unique<platform::Mesh>(name);
     if (platform::Failed(mesh->Create(*device, path))) {
         return nullptr;
     }

@@ -11,12 +11,10 @@ namespace render {
 
 namespace {
 
-const char* const files[5] = {"FX\\BasicLighting.fx", "FX\\CubeMap.fx", "FX\\Glow.fx", "FX\\Particle.fx",
-                              "FX\\Goal.fx"};
-const char* const techniques[5] = {"BasicLighting", "CubeMapLighting", "GlowLighting", "DrawParticle",
-                                   "GoalLighting"};
-constexpr platform::Color clearColor = platform::MakeArgb(255, 0, 64, 128);
-constexpr std::uint32_t levelFvf = platform::Fvf::Xyz | platform::Fvf::Normal | platform::Fvf::Tex1;
+const char* const files[EffectCount] = {"FX\\BasicLighting.fx", "FX\\CubeMap.fx", "FX\\Glow.fx",
+                                        "FX\\Particle.fx", "FX\\Goal.fx"};
+const char* const techniques[EffectCount] = {"BasicLighting", "CubeMapLighting", "GlowLighting",
+                                             "DrawParticle", "GoalLighting"};
 
 std::string Resolve(const std::string& name) {
     std::string found;
@@ -25,20 +23,15 @@ std::string Resolve(const std::string& name) {
 
 } // namespace
 
-SceneRenderer& SceneRenderer::Get() {
-    static SceneRenderer renderer;
-    return renderer;
-}
-
 const char* SceneRenderer::EffectFile(int index) {
-    return (index >= 0 && index < 5) ? files[index] : nullptr;
+    return (index >= 0 && index < EffectCount) ? files[index] : nullptr;
 }
 const char* SceneRenderer::EffectTechnique(int index) {
-    return (index >= 0 && index < 5) ? techniques[index] : nullptr;
+    return (index >= 0 && index < EffectCount) ? techniques[index] : nullptr;
 }
 
 platform::Result SceneRenderer::Create(platform::Device& device) {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < EffectCount; ++i) {
         platform::Result r = platform::Result::Ok;
         std::string errors;
         std::string path = Resolve(files[i]);
@@ -95,7 +88,7 @@ void SceneRenderer::Destroy() {
 }
 
 platform::Effect* SceneRenderer::GetEffect(int index) const {
-    return (index >= 0 && index < 5) ? effects[index].get() : nullptr;
+    return (index >= 0 && index < EffectCount) ? effects[index].get() : nullptr;
 }
 
 platform::Effect* SceneRenderer::EffectFor(objects::ObjectEffect kind) const {
@@ -115,6 +108,11 @@ platform::Effect* SceneRenderer::EffectFor(objects::ObjectEffect kind) const {
 }
 
 void SceneRenderer::SetLights() {
+    auto& players = *shell::World::Get().Objects(objects::KindPlayer);
+    if (!players.empty()) {
+        float h = players.front()->health / 100.0f;
+        tint = {1, h, h, 1};
+    }
     using platform::Vec3;
     using platform::Vec4;
     const Vec3 dirs[3] = {platform::Normalize({0.267f, 0.802f, 0.535f}),
@@ -134,13 +132,13 @@ void SceneRenderer::SetLights() {
 
 void SceneRenderer::Render(platform::Device& device, double time, float, const Camera& camera,
                            const SceneText& text) {
-    device.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, clearColor, 1.0f, 0);
     device.SetTransform(platform::TransformType::View, camera.view);
     device.SetTransform(platform::TransformType::Projection, camera.projection);
     SetLights();
     DrawLevel(device, camera);
     shell::World& world = shell::World::Get();
-    for (int kind : {shell::KindEnemy, shell::KindCoin, shell::KindBomb, shell::KindGoal, shell::KindBlast}) {
+    for (int kind :
+         {objects::KindEnemy, objects::KindCoin, objects::KindBomb, objects::KindGoal, objects::KindBlast}) {
         for (auto& object : *world.Objects(kind)) {
             object->Render(device, time);
         }
@@ -161,7 +159,7 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
     if (!level) {
         return;
     }
-    device.SetFvf(levelFvf);
+    device.SetFvf(datamod::LevelVertexFvf);
     const auto& buffers = level->VertexBuffers();
     const auto& textures = level->Textures();
     unsigned passes = 0;
@@ -175,7 +173,7 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
             auto t = static_cast<std::size_t>(polygon.textureIndex);
             fx->SetTexture("g_MeshTexture", t < textures.size() ? textures[t] : nullptr);
             fx->CommitChanges();
-            device.SetStreamSource(buffers[i].get(), 0, 32);
+            device.SetStreamSource(buffers[i].get(), 0, datamod::LevelVertexStride);
             device.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, polygon.vertexCount - 2);
         }
         fx->EndPass();
@@ -196,11 +194,7 @@ void SceneRenderer::DrawText(const Camera&, const SceneText& text) {
     line(buffer, 0, 0);
     std::snprintf(buffer, sizeof buffer, "Doughnuts: %d", text.doughnuts);
     line(buffer, 500, 0);
-    auto& players = *shell::World::Get().Objects(shell::KindPlayer);
-    if (!players.empty()) {
-        float h = players.front()->health / 100.0f;
-        tint = {1, h, h, 1};
-    }
+    auto& players = *shell::World::Get().Objects(objects::KindPlayer);
     if (showPosition && !players.empty()) {
         const auto& p = players.front()->position;
         std::snprintf(buffer, sizeof buffer, "Pos = %g\n%g\n%g", p.x, p.y, p.z);

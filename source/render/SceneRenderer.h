@@ -10,6 +10,7 @@
 #include "platform/Device.h"
 #include "platform/Effect.h"
 #include "platform/Font.h"
+#include "platform/Replaceable.h"
 
 #include <array>
 #include <memory>
@@ -21,7 +22,8 @@ enum EffectIndex : int {
     EffectCubeMap = 1,
     EffectGlow = 2,
     EffectParticle = 3,
-    EffectGoal = 4
+    EffectGoal = 4,
+    EffectCount = 5
 };
 
 // What the text lines of the play screen show; the game fills it each frame.
@@ -33,16 +35,15 @@ struct SceneText {
     float fps = 0;
 };
 
-class SceneRenderer {
+class SceneRenderer : public platform::Replaceable<SceneRenderer> {
   public:
-    static SceneRenderer& Get();
-
     // Loads the five effects (and the cube map after the second); the first failure is returned.
     platform::Result Create(platform::Device& device);
     platform::Result Reset();
     void Lost();
     void Destroy();
-    // Clears and draws the whole scene seen by the camera.
+    // Draws the level, the objects and the text lines seen by the camera over what the frame
+    // holds (the game clears it first).
     void Render(platform::Device& device, double time, float elapsed, const Camera& camera,
                 const SceneText& text);
 
@@ -51,10 +52,12 @@ class SceneRenderer {
     platform::Effect* EffectFor(objects::ObjectEffect kind) const;
     platform::Texture* CubeMap() const { return cubeMap.get(); }
 
+    // The lights' colour factor, set with the lights each frame: (1, h, h, 1) for the first
+    // player's health h / 100, so the scene reddens as the player weakens; kept while no player.
     std::array<float, 4> tint{1, 1, 1, 1};
-    bool showFps = false;
-    bool levelCompleteBanner = false;
-    bool showPosition = false;
+    bool showFps = false;             // "FPS: n" line, switched by the console
+    bool levelCompleteBanner = false; // "Level n Complete!" line, on for the one-second banner
+    bool showPosition = false;        // the player's position, switched by the console
 
     // File and technique of each effect, in index order.
     static const char* EffectFile(int index);
@@ -65,7 +68,7 @@ class SceneRenderer {
     void DrawLevel(platform::Device& device, const Camera& camera);
     void DrawText(const Camera& camera, const SceneText& text);
 
-    std::array<std::unique_ptr<platform::Effect>, 5> effects;
+    std::array<std::unique_ptr<platform::Effect>, EffectCount> effects;
     std::unique_ptr<platform::Texture> cubeMap;
 };
 

@@ -5,16 +5,17 @@
 namespace render {
 
 platform::Texture* TextureCache::LoadTexture(const std::string& name) {
-    std::string path = "textures\\" + name;
-    std::string found;
-    if (platform::FindMediaFile(path, found)) {
-        path = found;
-    }
+    // A hit costs no file-system search: objects and effects ask for their files while playing.
     if (auto it = textures.find(name); it != textures.end()) {
         return it->second.get();
     }
     if (!device) {
         return nullptr;
+    }
+    std::string path = "textures\\" + name;
+    std::string found;
+    if (platform::FindMediaFile(path, found)) {
+        path = found;
     }
     auto texture = device->CreateTextureFromFile(path);
     if (!texture) {

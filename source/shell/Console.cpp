@@ -3,37 +3,29 @@
 #include "Game.h"
 
 #include "platform/Framework.h"
+#include "platform/Keys.h"
+#include "platform/ScreenVertex.h"
 #include "render/SceneRenderer.h"
 
 #include <cstring>
 
 namespace shell {
 
-namespace {
-
-struct PanelVertex {
-    float x, y, z, rhw;
-    platform::Color color;
-};
-static_assert(sizeof(PanelVertex) == 20);
-constexpr std::uint32_t PanelFvf = platform::Fvf::XyzRhw | platform::Fvf::Diffuse;
-
-} // namespace
-
 void Console::Key(int vk) {
     if (!open) {
         return;
     }
     std::string& input = lines[4];
-    if ((vk >= 48 && vk <= 57) || (vk >= 65 && vk <= 90) || (vk >= 97 && vk <= 122)) {
+    // Digits and letters have their character as key code.
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || (vk >= 'a' && vk <= 'z')) {
         input += static_cast<char>(vk);
-    } else if (vk == 32) {
+    } else if (vk == platform::Vk::Space) {
         input += ' ';
-    } else if (vk == 8) {
+    } else if (vk == platform::Vk::Back) {
         if (!input.empty()) {
             input.pop_back();
         }
-    } else if (vk == 13) {
+    } else if (vk == platform::Vk::Return) {
         Execute();
     }
 }
@@ -49,9 +41,9 @@ void Console::Execute() {
     } else if (text == "MENU") {
         game.ReturnToMenu(0);
     } else if (text == "GN") {
-        game.orientationMode = 0;
+        game.SetOrientationMode(0);
     } else if (text == "GA") {
-        game.orientationMode = 1;
+        game.SetOrientationMode(1);
     } else if (text == "FPS") {
         render::SceneRenderer::Get().showFps = !render::SceneRenderer::Get().showFps;
     } else if (text == "POS") {
@@ -64,12 +56,13 @@ void Console::Execute() {
 }
 
 platform::Result Console::Create(platform::Device& device) {
-    panel = device.CreateVertexBuffer(4 * sizeof(PanelVertex), 0, PanelFvf, platform::Pool::Managed);
+    panel = device.CreateVertexBuffer(4 * sizeof(platform::ScreenVertex), 0, platform::ScreenVertexFvf,
+                                      platform::Pool::Managed);
     font = platform::Font::Create(device, "curier", 15, 15, 400, false);
     return panel ? platform::Result::Ok : platform::Result::Fail;
 }
 
-void Console::Reset() {
+void Console::Reset(platform::Device&, const platform::BackBufferDesc&) {
     if (font) {
         font->OnResetDevice();
     }
@@ -86,25 +79,25 @@ void Console::Destroy() {
     font.reset();
 }
 
-void Console::Render(platform::Device& device) {
+void Console::Render(platform::Device& device, double, float) {
     float target = open ? 0.0f : ClosedSlide;
     slide = slide * 0.9f + target * 0.1f;
     if (!panel) {
         return;
     }
     const platform::Color blue = platform::MakeArgb(128, 128, 128, 255);
-    const PanelVertex quad[4] = {{200, slide, 0, 1, blue},
-                                 {600, slide, 0, 1, blue},
-                                 {600, slide + 100, 0, 1, blue},
-                                 {200, slide + 100, 0, 1, blue}};
+    const platform::ScreenVertex quad[4] = {{200, slide, 0, 1, blue, 0, 0},
+                                            {600, slide, 0, 1, blue, 0, 0},
+                                            {600, slide + 100, 0, 1, blue, 0, 0},
+                                            {200, slide + 100, 0, 1, blue, 0, 0}};
     void* data = nullptr;
     if (platform::Succeeded(panel->Lock(0, 0, &data, platform::LockFlag::Discard))) {
         std::memcpy(data, quad, sizeof quad);
         panel->Unlock();
     }
     device.SetTexture(0, nullptr);
-    device.SetStreamSource(panel.get(), 0, sizeof(PanelVertex));
-    device.SetFvf(PanelFvf);
+    device.SetStreamSource(panel.get(), 0, sizeof(platform::ScreenVertex));
+    device.SetFvf(platform::ScreenVertexFvf);
     device.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, 2);
     if (!font) {
         return;

@@ -3,7 +3,7 @@
 // "GN", "GA", "FPS" and "POS" (exact, case-sensitive).
 #pragma once
 
-#include "platform/Device.h"
+#include "platform/DevicePart.h"
 #include "platform/Font.h"
 
 #include <array>
@@ -12,7 +12,7 @@
 
 namespace shell {
 
-class Console {
+class Console : public platform::DevicePart {
   public:
     static constexpr float ClosedSlide = -100.0f;
 
@@ -21,12 +21,12 @@ class Console {
     // Key-down events; ignored while closed.
     void Key(int vk);
 
-    platform::Result Create(platform::Device& device);
-    void Reset();
-    void Lost();
-    void Destroy();
+    platform::Result Create(platform::Device& device) override;
+    void Reset(platform::Device& device, const platform::BackBufferDesc& desc) override;
+    void Lost() override;
+    void Destroy() override;
     // Moves the panel a tenth of the way to its target and draws it.
-    void Render(platform::Device& device);
+    void Render(platform::Device& device, double time, float elapsed) override;
 
     const std::array<std::string, 5>& Lines() const { return lines; }
     float Slide() const { return slide; }
@@ -34,8 +34,8 @@ class Console {
   private:
     void Execute();
 
-    std::array<std::string, 5> lines;
-    float slide = ClosedSlide;
+    std::array<std::string, 5> lines; // four history lines, then the line being typed
+    float slide = ClosedSlide;        // top of the panel in pixels; eases towards 0 or ClosedSlide
     bool open = false;
     std::unique_ptr<platform::VertexBuffer> panel;
     std::unique_ptr<platform::Font> font;

@@ -7,49 +7,33 @@
 #include "render/SceneRenderer.h"
 
 #include "platform/Framework.h"
+#include "platform/Keys.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace shell {
 
 namespace {
 
-Game* current = nullptr;
-
-// A pre-transformed vertex with a colour and one texture coordinate pair: 28 bytes.
-struct ScreenVertex {
-    float x, y, z, rhw;
-    platform::Color color;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-
-constexpr std::uint32_t ScreenFvf = platform::Fvf::XyzRhw | platform::Fvf::Diffuse | platform::Fvf::Tex1;
+constexpr StateSet playStates{GameState::Playing, GameState::EnterLevelComplete, GameState::LevelComplete};
+constexpr StateSet imageStates{GameState::Logo, GameState::Title, GameState::Menu, GameState::Win,
+                               GameState::GameOver};
+// The full-screen logo, title, win and game-over images show alone.
+constexpr StateSet consoleStates{
+    GameState::Boot,      GameState::EnterTitle,   GameState::EnterMenu,          GameState::Menu,
+    GameState::LoadLevel, GameState::Playing,      GameState::EnterLevelComplete, GameState::LevelComplete,
+    GameState::EnterWin,  GameState::EnterGameOver};
 
 } // namespace
 
-Game::Game() = default;
+Game::Game() {
+    parts.Add(screens, imageStates);
+    parts.Add(playView, playStates);
+    parts.Add(menus, {GameState::Menu});
+    parts.Add(console, consoleStates);
+}
+
 Game::~Game() = default;
-
-Game& Game::Get() {
-    if (!current) {
-        static Game game;
-        current = &game;
-    }
-    return *current;
-}
-
-void Game::SetCurrent(Game* game) {
-    current = game;
-}
-
-ScopedGame::ScopedGame() : previous(current) {
-    Game::SetCurrent(&instance);
-}
-ScopedGame::~ScopedGame() {
-    Game::SetCurrent(previous);
-}
 
 std::string Game::LevelFileName(int index) {
     return "levels\\new_level" + std::to_string(index) + ".cmf";
@@ -68,31 +52,19 @@ void Game::SetState(GameState s) {
     }
 }
 
-bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc& desc) {
+bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc&) {
     device = &dev;
     textures.SetDevice(&dev);
     meshes.SetDevice(&dev);
     clock = std::make_unique<GameClock>();
     GameClock::SetCurrent(clock.get());
-    dialogResources.OnCreateDevice(dev);
-    // A face that is missing falls back to another; the game runs on without complaint.
-    gameFont = platform::Font::Create(dev, "comic sans ms bold", 36, 12, 400, false);
-    screenQuad = dev.CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, 0, platform::Pool::Managed);
-    if (!screenQuad) {
+    listenedWorld = &World::Get();
+    removalListener =
+        listenedWorld->AddRemovalListener([this](const objects::GameObject& o) { ForgetRemovedObject(o); });
+    if (platform::Failed(parts.Create(dev))) {
         return false;
     }
-    FillScreenQuad(desc);
-    logoTexture = textures.LoadTexture("QuorvLogo.png");
-    titleTexture = textures.LoadTexture("Title.png");
-    gameOverTexture = textures.LoadTexture("GameOver.png");
-    winTexture = textures.LoadTexture("Win.png");
-    console.Create(dev);
-    cursorBuffer = dev.CreateVertexBuffer(9 * 20, 0, platform::Fvf::XyzRhw | platform::Fvf::Diffuse,
-                                          platform::Pool::Managed);
     if (platform::Failed(Input::Get().Create())) {
-        return false;
-    }
-    if (platform::Failed(render::SceneRenderer::Get().Create(dev))) {
         return false;
     }
     World::Get().FillIdPool(1000);
@@ -104,15 +76,7 @@ bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc
 }
 
 bool Game::OnDeviceReset(platform::Device& dev, const platform::BackBufferDesc& desc) {
-    camera.SetAspect(static_cast<float>(desc.width) / static_cast<float>(desc.height));
-    FillScreenQuad(desc);
-    LayoutDialogs(desc);
-    if (gameFont) {
-        gameFont->OnResetDevice();
-    }
-    dialogResources.OnResetDevice();
-    console.Reset();
-    render::SceneRenderer::Get().Reset();
+    parts.Reset(dev, desc);
     using platform::RenderState;
     using platform::TextureStageState;
     dev.SetRenderState(RenderState::FillMode, platform::FillMode::Solid);
@@ -132,60 +96,35 @@ bool Game::OnDeviceReset(platform::Device& dev, const platform::BackBufferDesc& 
 }
 
 void Game::OnDeviceLost() {
-    if (gameFont) {
-        gameFont->OnLostDevice();
-    }
-    dialogResources.OnLostDevice();
-    console.Lost();
-    render::SceneRenderer::Get().Lost();
+    parts.Lost();
 }
 
 void Game::OnDeviceDestroyed() {
     World& world = World::Get();
+    // Objects may look at the level while they go, so they go first.
     world.RemoveAll();
     world.DeleteLevel();
     camera.target = nullptr;
     Input::Get().Shutdown();
-    render::SceneRenderer::Get().Destroy();
-    gameFont.reset();
+    parts.Destroy();
     textures.ReleaseAll();
     meshes.ReleaseAll();
-    logoTexture = titleTexture = gameOverTexture = winTexture = nullptr;
     GameClock::SetCurrent(nullptr);
     clock.reset();
-    screenQuad.reset();
-    dialogResources.OnDestroyDevice();
-    console.Destroy();
-    cursorBuffer.reset();
     SoundSystem::Get().Close();
+    if (listenedWorld) {
+        listenedWorld->RemoveRemovalListener(removalListener);
+        listenedWorld = nullptr;
+    }
     textures.SetDevice(nullptr);
     meshes.SetDevice(nullptr);
     device = nullptr;
 }
 
-void Game::FillScreenQuad(const platform::BackBufferDesc& desc) {
-    if (!screenQuad) {
-        return;
+void Game::ForgetRemovedObject(const objects::GameObject& object) {
+    if (camera.target == &object) {
+        camera.target = nullptr;
     }
-    auto w = static_cast<float>(desc.width), h = static_cast<float>(desc.height);
-    const platform::Color white = platform::MakeArgb(255, 255, 255, 255);
-    const ScreenVertex quad[4] = {{0, 0, 0, 1, white, 0, 0},
-                                  {w, 0, 0, 1, white, 1, 0},
-                                  {w, h, 0, 1, white, 1, 1},
-                                  {0, h, 0, 1, white, 0, 1}};
-    void* data = nullptr;
-    if (platform::Succeeded(screenQuad->Lock(0, 0, &data))) {
-        std::memcpy(data, quad, sizeof quad);
-        screenQuad->Unlock();
-    }
-}
-
-void Game::DrawScreenImage(platform::Device& dev, platform::Texture* texture) {
-    dev.SetTexture(0, texture);
-    dev.SetStreamSource(screenQuad.get(), 0, sizeof(ScreenVertex));
-    dev.SetFvf(ScreenFvf);
-    dev.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, 2);
-    dev.SetTexture(0, nullptr);
 }
 
 void Game::FrameMove(double time, float elapsed) {
@@ -257,6 +196,12 @@ void Game::FrameMove(double time, float elapsed) {
     }
 }
 
+void Game::UpdateScore() {
+    if (shownScore < score) {
+        ++shownScore;
+    }
+}
+
 void Game::UpdatePlaying(double time, float elapsed) {
     World& world = World::Get();
     Input& input = Input::Get();
@@ -268,20 +213,18 @@ void Game::UpdatePlaying(double time, float elapsed) {
     for (auto& o : *world.Objects(KindPlayer)) {
         o->Update(time, elapsed);
     }
-    if (shownScore < score) {
-        ++shownScore;
-    }
+    UpdateScore();
     for (int kind : {KindEnemy, KindBomb, KindCoin, KindGoal, KindBlast}) {
         for (auto& o : *world.Objects(kind)) {
             o->Update(time, elapsed);
         }
     }
-    if (input.WasPressed(Code::P) && !world.Objects(KindPlayer)->empty()) {
+    if (input.WasPressed(platform::Dik::P) && !world.Objects(KindPlayer)->empty()) {
         auto& player = world.Objects(KindPlayer)->front();
         player->position = player->respawnPoint;
     }
     SoundSystem::Get().Update();
-    if (input.WasPressed(Code::L)) {
+    if (input.WasPressed(platform::Dik::L)) {
         SetState(GameState::EnterLevelComplete);
     }
     if (world.Objects(KindPlayer)->empty()) {
@@ -292,16 +235,13 @@ void Game::UpdatePlaying(double time, float elapsed) {
 
 void Game::UpdateLevelComplete(double time, float elapsed) {
     if (stateDeadline <= time) {
-        render::SceneRenderer::Get().levelCompleteBanner = false;
         if (levelIndex == 2) {
             FinishGame();
         } else {
             AdvanceLevel(levelIndex + 1);
         }
     }
-    if (shownScore < score) {
-        ++shownScore;
-    }
+    UpdateScore();
     for (auto& o : *World::Get().Objects(KindBomb)) {
         o->Update(time, elapsed);
     }
@@ -318,64 +258,10 @@ void Game::CursorStep() {
 }
 
 void Game::FrameRender(platform::Device& dev, double time, float elapsed) {
-    auto clear = [&dev] {
-        dev.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, ClearColor, 1.0f, 0);
-    };
-    auto screen = [&](platform::Texture* texture) {
-        clear();
-        if (platform::Succeeded(dev.BeginScene())) {
-            DrawScreenImage(dev, texture);
-            dev.EndScene();
-        }
-    };
-    switch (state) {
-    case GameState::Logo:
-        screen(logoTexture);
-        break;
-    case GameState::Title:
-        screen(titleTexture);
-        break;
-    case GameState::Win:
-        screen(winTexture);
-        break;
-    case GameState::GameOver:
-        screen(gameOverTexture);
-        break;
-    case GameState::Menu:
-        clear();
-        if (platform::Succeeded(dev.BeginScene())) {
-            if (activeDialog == 0) {
-                DrawScreenImage(dev, titleTexture);
-            }
-            dialogs[activeDialog].OnRender(elapsed);
-            DrawCursor(dev);
-            console.Render(dev);
-            dev.EndScene();
-        }
-        break;
-    case GameState::Playing:
-    case GameState::EnterLevelComplete:
-    case GameState::LevelComplete:
-        if (platform::Succeeded(dev.BeginScene())) {
-            render::SceneText text;
-            text.font = gameFont.get();
-            text.shownScore = shownScore;
-            text.doughnuts = doughnuts;
-            text.levelIndex = levelIndex;
-            auto* fw = platform::Framework::Current();
-            text.fps = fw ? fw->Fps() : 0.0f;
-            render::SceneRenderer::Get().Render(dev, time, elapsed, camera, text);
-            console.Render(dev);
-            dev.EndScene();
-        }
-        break;
-    default:
-        clear();
-        if (platform::Succeeded(dev.BeginScene())) {
-            console.Render(dev);
-            dev.EndScene();
-        }
-        break;
+    dev.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, ClearColor, 1.0f, 0);
+    if (platform::Succeeded(dev.BeginScene())) {
+        parts.Render(dev, state, time, elapsed);
+        dev.EndScene();
     }
 }
 
@@ -384,19 +270,19 @@ void Game::OnKeyboard(int vk, bool down, bool) {
         return;
     }
     switch (vk) {
-    case 116: // F5
+    case platform::Vk::F5:
         if (auto* fw = platform::Framework::Current()) {
             fw->ToggleFullScreen();
         }
         break;
-    case 81: // Q
-    case 69: // E
+    case platform::Vk::Q:
+    case platform::Vk::E:
         // With the console closed these switch the player's weapon once weapons exist.
         if (console.IsOpen()) {
             console.Key(vk);
         }
         break;
-    case 192: // the key left of 1
+    case platform::Vk::Oem3: // the key left of 1
         console.Toggle();
         break;
     default:
@@ -407,20 +293,16 @@ void Game::OnKeyboard(int vk, bool down, bool) {
 
 long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessing) {
     if (msg.id == platform::Msg::MouseMove) {
-        cursorX = static_cast<float>(platform::PointParamX(msg.lparam));
-        cursorY = static_cast<float>(platform::PointParamY(msg.lparam));
+        menus.SetCursor(static_cast<float>(platform::PointParamX(msg.lparam)),
+                        static_cast<float>(platform::PointParamY(msg.lparam)));
     } else if (msg.id == platform::Msg::ActivateApp) {
         appInactive = msg.wparam == 0;
     }
-    bool handled = dialogResources.MsgProc(msg);
     // While the console is open the keyboard types into it; Enter would otherwise also press
     // the dialog's default button behind it.
     bool keyForConsole =
         console.IsOpen() && (msg.id == platform::Msg::KeyDown || msg.id == platform::Msg::KeyUp);
-    if (!handled && state == GameState::Menu && !keyForConsole) {
-        handled = dialogs[activeDialog].MsgProc(msg);
-    }
-    noFurtherProcessing = handled;
+    noFurtherProcessing = menus.MsgProc(msg, state == GameState::Menu && !keyForConsole);
     return 0;
 }
 
@@ -429,22 +311,24 @@ void Game::EndLevel() {
     world.DeleteLevel();
     world.RemoveAll();
     camera.target = nullptr;
+    // A banner still up when play ends must not greet the next game.
+    render::SceneRenderer::Get().levelCompleteBanner = false;
 }
 
 void Game::ReturnToMenu(int dialog) {
     EndLevel();
     levelIndex = 0;
     SetState(GameState::EnterMenu);
-    activeDialog = dialog;
+    menus.ShowDialog(dialog);
     score = shownScore = doughnuts = 0;
-    SetLevelSlider(levelIndex);
+    menus.SetLevelSlider(levelIndex);
 }
 
 void Game::AdvanceLevel(int n) {
     EndLevel();
     levelIndex = n % 3;
     SetState(GameState::LoadLevel);
-    SetLevelSlider(levelIndex);
+    menus.SetLevelSlider(levelIndex);
 }
 
 void Game::FinishGame() {
@@ -452,7 +336,7 @@ void Game::FinishGame() {
     levelIndex = 0;
     SetState(GameState::EnterWin);
     score = shownScore = doughnuts = 0;
-    SetLevelSlider(0);
+    menus.SetLevelSlider(0);
 }
 
 void Game::LoseGame() {
@@ -460,7 +344,12 @@ void Game::LoseGame() {
     levelIndex = 0;
     SetState(GameState::EnterGameOver);
     score = shownScore = doughnuts = 0;
-    SetLevelSlider(0);
+    menus.SetLevelSlider(0);
+}
+
+datamod::Level* Game::LoadLevelFile(const std::string& path) {
+    return World::Get().LoadLevel(path, device,
+                                  [this](const std::string& name) { return textures.LoadTexture(name); });
 }
 
 void Game::StartLevel() {
@@ -471,7 +360,7 @@ void Game::StartLevel() {
         path = found;
     }
     try {
-        World::Get().LoadLevel(path);
+        LoadLevelFile(path);
     } catch (const datamod::Exception& e) {
         Trace("level load failed " + name + ": " + e.message);
         SetState(GameState::EnterMenu);

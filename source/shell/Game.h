@@ -1,37 +1,43 @@
 // The game application: the state machine from logo to menu, play, level sequence, win and
-// game over; what every frame updates and draws in each state; the device-dependent
-// resources of the shell (screen images, caches, clock). One instance per run, reached
-// through Game::Get(); the framework drives it through the callbacks of GameCallbacks.h.
+// game over; what every frame updates in each state; the device parts that draw it (screens,
+// 3-D view, menus, console) and the shell's device resources (caches, clock). One instance
+// per run, reached through Game::Get(); the framework drives it through GameCallbacks.h.
 #pragma once
 
 #include "Console.h"
+#include "DeviceParts.h"
 #include "GameClock.h"
 #include "GameState.h"
+#include "Menus.h"
+#include "PlayView.h"
+#include "Screens.h"
+
+#include "DataMod/Level.h"
 #include "render/Camera.h"
 #include "render/MeshCache.h"
 #include "render/TextureCache.h"
 
+#include "platform/Color.h"
 #include "platform/Device.h"
-#include "platform/Font.h"
-#include "platform/Gui.h"
+#include "platform/Replaceable.h"
 #include "platform/WindowMessage.h"
 
-#include <array>
 #include <memory>
 #include <string>
 
 namespace shell {
 
-class Game {
+class Game : public platform::Replaceable<Game> {
   public:
+    // The colour every frame starts from.
+    static constexpr platform::Color ClearColor = platform::MakeArgb(255, 0, 64, 128);
+    // Longer frames are simulated as this long, so a stall does not throw objects through walls.
+    static constexpr float MaxElapsed = 0.04f;
+
     Game();
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
-
-    // The running game (tests may put another in its place with SetCurrent).
-    static Game& Get();
-    static void SetCurrent(Game* game);
 
     // Framework events.
     bool OnDeviceCreated(platform::Device& device, const platform::BackBufferDesc& desc);
@@ -43,14 +49,17 @@ class Game {
     void OnKeyboard(int vk, bool down, bool altDown);
     long OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessing);
 
-    // State operations. Each first deletes the level, removes every object and clears the
-    // camera's target.
+    // State operations. Each first ends play: deletes the level, removes every object, clears
+    // the camera's target and the level-complete banner.
     void ReturnToMenu(int dialog);
     void AdvanceLevel(int n);
     void FinishGame();
     void LoseGame();
-    // Loads the level of levelIndex; on failure goes back to the menu silently.
+    // Loads the level of LevelIndex(); on failure goes back to the menu silently.
     void StartLevel();
+    // Loads a compiled level into the World onto this game's device, with textures from its
+    // cache; throws datamod::Exception as World::LoadLevel does.
+    datamod::Level* LoadLevelFile(const std::string& path);
 
     GameState State() const { return state; }
     // Changes the state and writes it to the trace.
@@ -61,76 +70,76 @@ class Game {
     // The level file of an index 0..2: "levels\new_level0.cmf" ...
     static std::string LevelFileName(int index);
 
-    // Menus: the four dialogs (0 main, 1 setup, 2 credits, 3 options) laid out for a back
-    // buffer, their event handler, and the arrow cursor.
-    void LayoutDialogs(const platform::BackBufferDesc& desc);
-    static void OnGuiEvent(unsigned event, int controlId, platform::Control* control, void* userContext);
-    void DrawCursor(platform::Device& device);
-    platform::Dialog& GetDialog(int index) { return dialogs[index]; }
-    Console& GetConsole() { return console; }
-    platform::Font* GameFont() const { return gameFont.get(); }
+    // The level the next start loads, 0..2 (the setup dialog's slider sets it).
+    int LevelIndex() const { return levelIndex; }
+    void SelectLevel(int index) { levelIndex = index; }
+    // Points for destroyed objects; the shown score climbs towards it by one a frame.
+    int Score() const { return score; }
+    int ShownScore() const { return shownScore; }
+    void AddScore(int points) { score += points; }
+    // Doughnuts collected since the game started.
+    int Doughnuts() const { return doughnuts; }
+    void AddDoughnut() { ++doughnuts; }
+    // How the gravity beam picks the new up: 0 the wall's normal, 1 against the aim.
+    int OrientationMode() const { return orientationMode; }
+    void SetOrientationMode(int mode) { orientationMode = mode; }
+    // Whether the tutorial pages show; F1 in play toggles it.
+    bool TutorialShown() const { return tutorialFlag; }
+    void ToggleTutorial() { tutorialFlag = !tutorialFlag; }
+    // When the one-second banner, win and game-over states end, in framework seconds.
+    float StateDeadline() const { return stateDeadline; }
+    // Holds a timed state until then (tests that look at a banner or a screen for longer).
+    void SetStateDeadline(float seconds) { stateDeadline = seconds; }
 
+    Console& GetConsole() { return console; }
+    Menus& GetMenus() { return menus; }
+    const Menus& GetMenus() const { return menus; }
+    Screens& GetScreens() { return screens; }
+    PlayView& GetPlayView() { return playView; }
     // The device between its creation and destruction, else null.
     platform::Device* GetDevice() const { return device; }
     render::TextureCache& Textures() { return textures; }
-    render::Camera& GetCamera() { return camera; }
     render::MeshCache& Meshes() { return meshes; }
+    render::Camera& GetCamera() { return camera; }
+    // The behaviour clock between device creation and destruction, else null.
     GameClock* Clock() const { return clock.get(); }
-    platform::VertexBuffer* ScreenQuad() const { return screenQuad.get(); }
-
-    int activeDialog = 0;
-    bool tutorialFlag = false;
-    int levelIndex = 0;
-    int orientationMode = 0;
-    int doughnuts = 0;
-    float stateDeadline = 0;
-    int score = 0;
-    int shownScore = 0;
-    bool appInactive = false;
-    float cursorX = 0, cursorY = 0;
-
-    platform::Texture* logoTexture = nullptr;
-    platform::Texture* titleTexture = nullptr;
-    platform::Texture* gameOverTexture = nullptr;
-    platform::Texture* winTexture = nullptr;
-
-    static constexpr platform::Color ClearColor = platform::MakeArgb(255, 0, 64, 128);
-    static constexpr float MaxElapsed = 0.04f;
 
   private:
     void EndLevel();
     void UpdatePlaying(double time, float elapsed);
     void UpdateLevelComplete(double time, float elapsed);
+    void UpdateScore();
     void CursorStep();
-    void FillScreenQuad(const platform::BackBufferDesc& desc);
-    void DrawScreenImage(platform::Device& device, platform::Texture* texture);
-    void SetLevelSlider(int value);
-
-    render::Camera camera;
-    platform::DialogResourceManager dialogResources;
-    std::array<platform::Dialog, 4> dialogs;
-    std::unique_ptr<platform::Font> gameFont;
-    Console console;
-    std::unique_ptr<platform::VertexBuffer> cursorBuffer;
+    void ForgetRemovedObject(const objects::GameObject& object);
 
     GameState state = GameState::Boot;
+    int levelIndex = 0;
+    int score = 0;
+    int shownScore = 0;
+    int doughnuts = 0;
+    int orientationMode = 0;
+    bool tutorialFlag = false;
+    float stateDeadline = 0;
+    bool appInactive = false; // another application has the focus: the cursor is left alone
+
     platform::Device* device = nullptr;
     render::TextureCache textures;
     render::MeshCache meshes;
+    render::Camera camera;
     std::unique_ptr<GameClock> clock;
-    std::unique_ptr<platform::VertexBuffer> screenQuad;
+    // While the device lives, the World tells ForgetRemovedObject of every object it deletes.
+    class World* listenedWorld = nullptr;
+    int removalListener = -1;
+
+    // Device parts, drawn in this order: add a new one in the constructor, one line.
+    Screens screens{*this, textures};
+    PlayView playView{*this};
+    Menus menus{*this};
+    Console console;
+    DeviceParts parts;
 };
 
 // Makes a Game the current one for the lifetime of this object (tests).
-class ScopedGame {
-  public:
-    ScopedGame();
-    ~ScopedGame();
-    Game& game() { return instance; }
-
-  private:
-    Game instance;
-    Game* previous;
-};
+using ScopedGame = platform::ScopedCurrent<Game>;
 
 } // namespace shell

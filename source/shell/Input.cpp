@@ -2,11 +2,6 @@
 
 namespace shell {
 
-Input& Input::Get() {
-    static Input input;
-    return input;
-}
-
 platform::Result Input::Create() {
     keyboard = std::make_unique<platform::KeyboardDevice>();
     keyboard->Acquire();
@@ -45,8 +40,8 @@ void Input::Poll() {
             mouse->Acquire();
         }
     }
-    for (int i = 0; i < 8; ++i) {
-        current[256 + i] = raw.buttons[i];
+    for (int i = 0; i < platform::Dik::MouseButtons; ++i) {
+        current[platform::Dik::MouseFirst + i] = raw.buttons[i];
     }
     mouseDx = raw.x;
     mouseDy = raw.y;

@@ -1,9 +1,11 @@
 // The keyboard and the mouse as play reads them: polled once per play frame, with the state
-// of every code (0..255 keyboard scan codes, 256..263 mouse buttons) at this poll and the
-// last, the edges between them, and the mouse movement of this poll.
+// of every code (platform::Dik scan codes 0..255, then the mouse buttons from Dik::MouseFirst)
+// at this poll and the last, the edges between them, and the mouse movement of this poll.
 #pragma once
 
 #include "platform/InputDevices.h"
+#include "platform/Keys.h"
+#include "platform/Replaceable.h"
 
 #include <array>
 #include <cstdint>
@@ -11,17 +13,10 @@
 
 namespace shell {
 
-namespace Code {
-constexpr int W = 17, A = 30, S = 31, D = 32, Space = 57, LeftShift = 42, F1 = 59, K = 37, LeftControl = 29,
-              P = 25, L = 38, Key1 = 2, Key2 = 3, MouseLeft = 256, MouseRight = 257;
-}
-
-class Input {
+class Input : public platform::Replaceable<Input> {
   public:
-    static constexpr int CodeCount = 264;
+    static constexpr int CodeCount = platform::Dik::MouseFirst + platform::Dik::MouseButtons;
     static constexpr std::uint8_t Down = 0x80, Held = 0x80, Released = 0x20, Pressed = 0x10;
-
-    static Input& Get();
 
     // At device creation: makes and acquires both devices. Always succeeds here (acquiring
     // may be refused while the window lacks focus; polling tries again).

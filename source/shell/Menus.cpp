@@ -1,18 +1,22 @@
-// The menu dialogs: their controls and places, what their events do, and the arrow cursor.
+#include "Menus.h"
+
 #include "Game.h"
 #include "SoundSystem.h"
 
 #include "platform/Framework.h"
+#include "platform/Keys.h"
+#include "platform/ScreenVertex.h"
 
 #include <cstring>
+#include <string>
 
 namespace shell {
 
 namespace {
 
 constexpr int ControlHeight = 42;
-constexpr int EnterKey = 13;
 const char* const controlTexture = "textures\\hud2.png";
+constexpr int CursorVertices = 9;
 
 struct CreditLine {
     int id;
@@ -28,25 +32,55 @@ const CreditLine credits[] = {
     {17, "Input and levels", 548, "Veltrane team: controls, csg and the three levels"},
 };
 
-struct CursorVertex {
-    float x, y, z, rhw;
-    platform::Color color;
-};
-static_assert(sizeof(CursorVertex) == 20);
-
 } // namespace
 
-void Game::LayoutDialogs(const platform::BackBufferDesc& desc) {
+Menus::Menus(Game& game) : game(game) {}
+
+platform::Result Menus::Create(platform::Device& device) {
+    resources.OnCreateDevice(device);
+    cursorBuffer = device.CreateVertexBuffer(CursorVertices * sizeof(platform::ScreenVertex), 0,
+                                             platform::ScreenVertexFvf, platform::Pool::Managed);
+    return platform::Result::Ok;
+}
+
+void Menus::Reset(platform::Device&, const platform::BackBufferDesc& desc) {
+    Layout(desc);
+    resources.OnResetDevice();
+}
+
+void Menus::Lost() {
+    resources.OnLostDevice();
+}
+
+void Menus::Destroy() {
+    resources.OnDestroyDevice();
+    cursorBuffer.reset();
+}
+
+void Menus::Render(platform::Device& device, double, float elapsed) {
+    dialogs[activeDialog].OnRender(elapsed);
+    DrawCursor(device);
+}
+
+bool Menus::MsgProc(const platform::WindowMessage& msg, bool menuTakesInput) {
+    bool handled = resources.MsgProc(msg);
+    if (!handled && menuTakesInput) {
+        handled = dialogs[activeDialog].MsgProc(msg);
+    }
+    return handled;
+}
+
+void Menus::Layout(const platform::BackBufferDesc& desc) {
     const int w = desc.width, h = desc.height;
     const int c = (w - 250) / 2, d = (w - 800) / 2;
     for (auto& dialog : dialogs) {
-        dialog.Init(&dialogResources, true, controlTexture);
-        dialog.SetCallback(&Game::OnGuiEvent);
+        dialog.Init(&resources, true, controlTexture);
+        dialog.SetCallback(&Menus::OnGuiEvent, this);
         dialog.RemoveAllControls();
         dialog.SetFont(0, "comic sans ms bold", 36, 400);
     }
     platform::Dialog& main = dialogs[0];
-    main.AddButton(1, "Single Player", c, h - 298, 250, ControlHeight, EnterKey);
+    main.AddButton(1, "Single Player", c, h - 298, 250, ControlHeight, platform::Vk::Return);
     main.AddButton(2, "Credits", c, h - 228, 250, ControlHeight);
     main.AddButton(3, "Options", c, h - 158, 250, ControlHeight);
     main.AddButton(4, "Quit", c, h - 88, 250, ControlHeight);
@@ -54,8 +88,10 @@ void Game::LayoutDialogs(const platform::BackBufferDesc& desc) {
     platform::Dialog& setup = dialogs[1];
     setup.AddStatic(5, "Single Player Setup", c, 70, 250, ControlHeight);
     setup.AddStatic(8, "Level", c, 210, 250, ControlHeight);
-    setup.AddSlider(9, c, 242, 250, ControlHeight, 0, 2, 0);
-    setup.AddButton(10, "Start", c, 452, 250, ControlHeight, EnterKey);
+    setup.AddSlider(LevelSliderId, c, 242, 250, ControlHeight, 0, 2, 0);
+    // The slider alone does not say which level it points at.
+    setup.AddStatic(LevelNumberId, "1", c + 260, 242, 40, ControlHeight);
+    setup.AddButton(10, "Start", c, 452, 250, ControlHeight, platform::Vk::Return);
     setup.AddButton(11, "Back", c, 522, 250, ControlHeight);
 
     platform::Dialog& credit = dialogs[2];
@@ -64,18 +100,21 @@ void Game::LayoutDialogs(const platform::BackBufferDesc& desc) {
         credit.AddStatic(line.id, line.role, d, line.y, 800, ControlHeight);
         credit.AddStatic(line.id, line.names, d, line.y + 32, 800, ControlHeight);
     }
-    credit.AddButton(18, "Back", c, 720, 250, ControlHeight, EnterKey);
+    credit.AddButton(18, "Back", c, 720, 250, ControlHeight, platform::Vk::Return);
 
     platform::Dialog& options = dialogs[3];
     options.AddStatic(19, "Options", c, 70, 250, ControlHeight);
     options.AddStatic(20, "Volume", c, 210, 250, ControlHeight);
-    options.AddSlider(21, c, 242, 250, ControlHeight, 0, 100, 80);
-    options.AddButton(24, "Back", c, 452, 250, ControlHeight, EnterKey);
+    options.AddSlider(VolumeSliderId, c, 242, 250, ControlHeight, 0, 100, 80);
+    options.AddButton(24, "Back", c, 452, 250, ControlHeight, platform::Vk::Return);
 }
 
-void Game::OnGuiEvent(unsigned, int controlId, platform::Control* control, void*) {
-    Game& game = Game::Get();
-    int dialogBefore = game.activeDialog;
+void Menus::OnGuiEvent(unsigned, int controlId, platform::Control* control, void* userContext) {
+    static_cast<Menus*>(userContext)->OnControl(controlId, control);
+}
+
+void Menus::OnControl(int controlId, platform::Control* control) {
+    int dialogBefore = activeDialog;
     auto sliderValue = [control] {
         auto* slider = dynamic_cast<platform::Slider*>(control);
         return slider ? slider->GetValue() : 0;
@@ -84,16 +123,17 @@ void Game::OnGuiEvent(unsigned, int controlId, platform::Control* control, void*
     case 1:
     case 2:
     case 3:
-        game.activeDialog = controlId;
+        activeDialog = controlId;
         break;
     case 4:
         if (auto* fw = platform::Framework::Current()) {
             fw->Shutdown(0);
         }
         break;
-    case 9:
-        game.levelIndex = sliderValue();
-        game.Trace("level slider " + std::to_string(game.levelIndex));
+    case LevelSliderId:
+        game.SelectLevel(sliderValue());
+        ShowLevelNumber(sliderValue());
+        game.Trace("level slider " + std::to_string(sliderValue()));
         break;
     case 10:
         game.SetState(GameState::LoadLevel);
@@ -101,47 +141,58 @@ void Game::OnGuiEvent(unsigned, int controlId, platform::Control* control, void*
     case 11:
     case 18:
     case 24:
-        game.activeDialog = 0;
+        activeDialog = 0;
         break;
-    case 21:
+    case VolumeSliderId:
         SoundSystem::Get().SetVolume(sliderValue() / 100.0f);
         game.Trace("volume " + std::to_string(sliderValue()));
         break;
     default:
         break;
     }
-    if (game.activeDialog != dialogBefore) {
-        game.Trace("dialog " + std::to_string(game.activeDialog));
+    if (activeDialog != dialogBefore) {
+        game.Trace("dialog " + std::to_string(activeDialog));
     }
 }
 
-void Game::SetLevelSlider(int value) {
-    if (platform::Slider* slider = dialogs[1].GetSlider(9)) {
+void Menus::SetLevelSlider(int value) {
+    if (platform::Slider* slider = dialogs[1].GetSlider(LevelSliderId)) {
         slider->SetValue(value);
+        ShowLevelNumber(slider->GetValue());
     }
 }
 
-void Game::DrawCursor(platform::Device& dev) {
+void Menus::ShowLevelNumber(int sliderValue) {
+    if (platform::Static* number = dialogs[1].GetStatic(LevelNumberId)) {
+        number->SetText(std::to_string(sliderValue + 1));
+    }
+}
+
+void Menus::DrawCursor(platform::Device& device) {
     if (!cursorBuffer) {
         return;
     }
     const float x = cursorX, y = cursorY;
     const platform::Color pink = platform::MakeArgb(255, 255, 128, 128);
-    const CursorVertex v[9] = {
-        {x, y, 0, 1, pink},           {x + 30, y + 18, 0, 1, pink}, {x + 20, y + 24, 0, 1, pink},
-        {x + 10, y + 28, 0, 1, pink}, {x, y + 32, 0, 1, pink},      {x + 24, y + 54, 0, 1, pink},
-        {x + 10, y + 28, 0, 1, pink}, {x + 20, y + 24, 0, 1, pink}, {x + 36, y + 48, 0, 1, pink}};
+    // The arrow head is a fan of four triangles from vertex 0, the shaft one of two from vertex 5.
+    const float corners[CursorVertices][2] = {{x, y},           {x + 30, y + 18}, {x + 20, y + 24},
+                                              {x + 10, y + 28}, {x, y + 32},      {x + 24, y + 54},
+                                              {x + 10, y + 28}, {x + 20, y + 24}, {x + 36, y + 48}};
+    platform::ScreenVertex v[CursorVertices];
+    for (int i = 0; i < CursorVertices; ++i) {
+        v[i] = {corners[i][0], corners[i][1], 0, 1, pink, 0, 0};
+    }
     void* data = nullptr;
     if (platform::Failed(cursorBuffer->Lock(0, 0, &data))) {
         return;
     }
     std::memcpy(data, v, sizeof v);
     cursorBuffer->Unlock();
-    dev.SetTexture(0, nullptr);
-    dev.SetStreamSource(cursorBuffer.get(), 0, sizeof(CursorVertex));
-    dev.SetFvf(platform::Fvf::XyzRhw | platform::Fvf::Diffuse);
-    dev.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, 4);
-    dev.DrawPrimitive(platform::PrimitiveType::TriangleFan, 5, 2);
+    device.SetTexture(0, nullptr);
+    device.SetStreamSource(cursorBuffer.get(), 0, sizeof(platform::ScreenVertex));
+    device.SetFvf(platform::ScreenVertexFvf);
+    device.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, 4);
+    device.DrawPrimitive(platform::PrimitiveType::TriangleFan, 5, 2);
 }
 
 } // namespace shell

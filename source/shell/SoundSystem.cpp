@@ -4,11 +4,6 @@
 
 namespace shell {
 
-SoundSystem& SoundSystem::Get() {
-    static SoundSystem system;
-    return system;
-}
-
 const char* SoundSystem::EffectFile(int index) {
     static const char* const files[] = {"..\\media\\audio\\Laser1.mp3", "..\\media\\audio\\Bounce2.mp3",
                                         "..\\media\\audio\\explosion.wav", "..\\media\\audio\\coins1.mp3",
@@ -23,7 +18,6 @@ const char* SoundSystem::MusicFile() {
 void SoundSystem::Init(bool silent) {
     Close();
     audio = silent ? platform::AudioSystem::CreateSilent(32) : platform::AudioSystem::Create(32);
-    // Loading order of the original: laser, bounce, coins, enemy laser, explosion, music.
     for (int index : {SoundLaser, SoundBounce, SoundCoin, SoundEnemyLaser, SoundExplosion}) {
         effects[index] = audio->CreateSound(EffectFile(index), false);
     }

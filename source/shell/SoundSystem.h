@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Audio.h"
+#include "platform/Replaceable.h"
 
 #include <memory>
 #include <vector>
@@ -18,10 +19,8 @@ enum SoundEffect : int {
     SoundEnemyLaser = 4
 };
 
-class SoundSystem {
+class SoundSystem : public platform::Replaceable<SoundSystem> {
   public:
-    static SoundSystem& Get();
-
     static const char* EffectFile(int index);
     static const char* MusicFile();
 

@@ -1,11 +1,10 @@
 #include "World.h"
 
-#include "DataMod/GameObjectFactory.h"
+#include "DataMod/FactoryRegistry.h"
 
 namespace shell {
 
 namespace {
-World* current = nullptr;
 constexpr ObjectKind removalOrder[] = {KindBomb, KindCoin, KindEnemy, KindPlayer, KindGoal, KindBlast};
 } // namespace
 
@@ -15,18 +14,6 @@ World::~World() {
     for (auto& list : lists) {
         list.clear();
     }
-}
-
-World& World::Get() {
-    if (!current) {
-        static World world;
-        current = &world;
-    }
-    return *current;
-}
-
-void World::SetCurrent(World* world) {
-    current = world;
 }
 
 void World::FillIdPool(int count) {
@@ -80,10 +67,24 @@ void World::RemoveAt(ObjectKind kind, std::size_t index) {
     if (index >= list.size()) {
         return;
     }
-    idPool.push_back(list[index]->id);
-    // Delete before erasing: a destructor may still walk the list it is in.
-    list[index].reset();
+    // Out of the list first: a destructor that walks its own kind's list finds neither itself
+    // nor a hole.
+    std::unique_ptr<objects::GameObject> doomed = std::move(list[index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    idPool.push_back(doomed->id);
+    for (const auto& entry : removalListeners) {
+        entry.second(*doomed);
+    }
+    doomed.reset();
+}
+
+int World::AddRemovalListener(RemovalListener listener) {
+    removalListeners.emplace_back(nextListenerHandle, std::move(listener));
+    return nextListenerHandle++;
+}
+
+void World::RemoveRemovalListener(int handle) {
+    std::erase_if(removalListeners, [handle](const auto& entry) { return entry.first == handle; });
 }
 
 void World::RemoveAllOfKind(ObjectKind kind) {
@@ -116,9 +117,10 @@ void World::Sweep() {
     }
 }
 
-datamod::Level* World::LoadLevel(const std::string& path) {
+datamod::Level* World::LoadLevel(const std::string& path, platform::Device* device,
+                                 const datamod::TextureLoader& loadTexture) {
     DeleteLevel();
-    level = std::make_unique<datamod::Level>(path);
+    level = std::make_unique<datamod::Level>(path, device, loadTexture);
     return level.get();
 }
 

@@ -5,37 +5,34 @@
 
 #include "DataMod/Level.h"
 #include "objects/GameObject.h"
+#include "objects/ObjectKind.h"
+#include "platform/Replaceable.h"
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace shell {
 
-enum ObjectKind : int {
-    KindPlayer = 0,
-    KindEnemy = 1,
-    KindCoin = 2,
-    KindBomb = 3,
-    KindGoal = 4,
-    KindBlast = 5
-};
-constexpr int KindCount = 6;
+using objects::KindBlast;
+using objects::KindBomb;
+using objects::KindCoin;
+using objects::KindCount;
+using objects::KindEnemy;
+using objects::KindGoal;
+using objects::KindPlayer;
+using objects::ObjectKind;
+using objects::ObjectList;
 
-using ObjectList = std::vector<std::unique_ptr<objects::GameObject>>;
-
-class World {
+class World : public platform::Replaceable<World> {
   public:
     World();
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-
-    // The process-wide World (tests may put another in its place with SetCurrent).
-    static World& Get();
-    static void SetCurrent(World* world);
 
     // The pool becomes exactly 0..count-1 in ascending order.
     void FillIdPool(int count);
@@ -45,7 +42,9 @@ class World {
     // The list of a kind 0..5, or null for any other value. Walked in creation order.
     ObjectList* Objects(int kind);
     objects::GameObject* FindById(int id, ObjectKind kind);
-    // Returns the id to the back of the pool and deletes the object.
+    // Takes the object out of its list, returns its id to the back of the pool, tells the
+    // removal listeners and deletes it. While its destructor runs the list holds neither the
+    // object nor an empty slot.
     void RemoveAt(ObjectKind kind, std::size_t index);
     void RemoveAllOfKind(ObjectKind kind);
     // Bombs, coins, enemies, player, goals, blasts.
@@ -54,11 +53,19 @@ class World {
     void SweepKind(ObjectKind kind);
     void Sweep();
 
-    // Deletes any current level, then loads the new one. If loading throws, the World stays
-    // without a level and the exception passes on.
-    datamod::Level* LoadLevel(const std::string& path);
+    // Deletes any current level, then loads the new one onto the device (may be null for a
+    // level without world polygons) with its textures from loadTexture. If loading throws, the
+    // World stays without a level and the exception passes on.
+    datamod::Level* LoadLevel(const std::string& path, platform::Device* device = nullptr,
+                              const datamod::TextureLoader& loadTexture = {});
     void DeleteLevel();
     datamod::Level* CurrentLevel() const { return level.get(); }
+
+    // Called with every object just before it is deleted, so that whoever points at it (the
+    // camera) lets go in the same sweep. Returns a handle for RemoveRemovalListener.
+    using RemovalListener = std::function<void(const objects::GameObject&)>;
+    int AddRemovalListener(RemovalListener listener);
+    void RemoveRemovalListener(int handle);
 
     std::size_t FreeIds() const { return idPool.size(); }
     const std::deque<int>& IdPool() const { return idPool; }
@@ -67,6 +74,8 @@ class World {
     std::deque<int> idPool;
     std::array<ObjectList, KindCount> lists;
     std::unique_ptr<datamod::Level> level;
+    std::vector<std::pair<int, RemovalListener>> removalListeners;
+    int nextListenerHandle = 0;
 };
 
 } // namespace shell

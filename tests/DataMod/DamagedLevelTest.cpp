@@ -47,7 +47,7 @@ class DamagedLevel : public ::testing::Test {
         datamod_tests::WriteBytes(path, bytes);
         std::string message;
         try {
-            h.world().LoadLevel(path.string());
+            h.game().LoadLevelFile(path.string());
             ADD_FAILURE() << "a damaged level of " << bytes.size() << " bytes was accepted";
         } catch (const datamod::Exception& e) {
             message = e.message;
@@ -69,7 +69,7 @@ class DamagedLevel : public ::testing::Test {
 
 TEST_F(DamagedLevel, TheUndamagedLevelLoads) {
     SmallLevel().Write(path);
-    datamod::Level* level = h.world().LoadLevel(path.string());
+    datamod::Level* level = h.game().LoadLevelFile(path.string());
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->Entities().size(), 5u);
     EXPECT_EQ(level->VertexBuffers().size(), 2u);
@@ -142,7 +142,7 @@ TEST_F(DamagedLevel, ABrushEntityMayHoldAPolygonTooSmallToDraw) {
     CmfBuilder b = SmallLevel();
     b.entities[1].polygons[0].vertices.resize(1);
     b.Write(path);
-    datamod::Level* level = h.world().LoadLevel(path.string());
+    datamod::Level* level = h.game().LoadLevelFile(path.string());
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->Entities()[1].polygons[0].vertexCount, 1u);
 }
@@ -150,7 +150,7 @@ TEST_F(DamagedLevel, ABrushEntityMayHoldAPolygonTooSmallToDraw) {
 TEST_F(DamagedLevel, AMissingFileIsRefusedByName) {
     std::filesystem::remove(path);
     try {
-        h.world().LoadLevel(path.string());
+        h.game().LoadLevelFile(path.string());
         ADD_FAILURE() << "a missing file loaded";
     } catch (const datamod::Exception& e) {
         EXPECT_EQ(e.message, "Could not open cmf file");
@@ -174,31 +174,24 @@ class BufferFailingDevice : public platform::NullDevice {
 };
 
 // Puts a World of its own in place for the test's lifetime.
-struct OwnWorld {
-    OwnWorld() { World::SetCurrent(&world); }
-    ~OwnWorld() { World::SetCurrent(previous); }
-    World* previous = &World::Get();
-    World world;
-};
-
 TEST(LevelWithoutGeometrySupport, TakesBackTheObjectsItSpawned) {
     datamod::RegisterObjectFactories();
     datamod_tests::TempFolder dir;
     SmallLevel().Write(dir / "level.cmf");
     BufferFailingDevice device;
     ScopedGame scoped;
-    OwnWorld own;
-    World& world = own.world;
+    platform::ScopedCurrent<World> own;
+    World& world = own.get();
     // Without a framework the device's resources (effects, the cube map) are looked up from
     // the working folder: the game's own.
     std::filesystem::path saved = std::filesystem::current_path();
     std::filesystem::current_path(testing_support::GameFolder());
-    bool created = scoped.game().OnDeviceCreated(device, device.BackBuffer());
+    bool created = scoped.get().OnDeviceCreated(device, device.BackBuffer());
     std::filesystem::current_path(saved);
     ASSERT_TRUE(created);
 
     device.fail = true;
-    EXPECT_THROW(world.LoadLevel((dir / "level.cmf").string()), datamod::Exception);
+    EXPECT_THROW(scoped.get().LoadLevelFile((dir / "level.cmf").string()), datamod::Exception);
     EXPECT_EQ(world.CurrentLevel(), nullptr);
     for (int k = 0; k < KindCount; ++k) {
         EXPECT_TRUE(world.Objects(k)->empty()) << "kind " << k;
@@ -206,9 +199,9 @@ TEST(LevelWithoutGeometrySupport, TakesBackTheObjectsItSpawned) {
     EXPECT_EQ(world.FreeIds(), 1000u);
 
     device.fail = false;
-    EXPECT_NE(world.LoadLevel((dir / "level.cmf").string()), nullptr);
+    EXPECT_NE(scoped.get().LoadLevelFile((dir / "level.cmf").string()), nullptr);
     EXPECT_EQ(world.Objects(KindPlayer)->size(), 1u);
-    scoped.game().OnDeviceDestroyed();
+    scoped.get().OnDeviceDestroyed();
 }
 
 TEST(LevelWithoutGeometrySupport, NoDeviceMeansNoLevelAndNoObjects) {
@@ -216,11 +209,11 @@ TEST(LevelWithoutGeometrySupport, NoDeviceMeansNoLevelAndNoObjects) {
     datamod_tests::TempFolder dir;
     SmallLevel().Write(dir / "level.cmf");
     ScopedGame scoped; // never given a device
-    OwnWorld own;
-    own.world.FillIdPool(1000);
-    EXPECT_THROW(own.world.LoadLevel((dir / "level.cmf").string()), datamod::Exception);
-    EXPECT_TRUE(own.world.Objects(KindPlayer)->empty());
-    EXPECT_EQ(own.world.FreeIds(), 1000u);
+    platform::ScopedCurrent<World> own;
+    own->FillIdPool(1000);
+    EXPECT_THROW(own->LoadLevel((dir / "level.cmf").string()), datamod::Exception);
+    EXPECT_TRUE(own->Objects(KindPlayer)->empty());
+    EXPECT_EQ(own->FreeIds(), 1000u);
 }
 
 } // namespace

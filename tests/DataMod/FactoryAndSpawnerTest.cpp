@@ -4,7 +4,7 @@
 #include "TempFolder.h"
 
 #include "DataMod/EntitySpawner.h"
-#include "DataMod/GameObjectFactory.h"
+#include "DataMod/FactoryRegistry.h"
 #include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
 #include "objects/Blast.h"
@@ -115,7 +115,7 @@ class EntitySpawner : public ObjectFactory {
             b.entities.push_back(std::move(e));
         }
         b.Write(dir / "spawn.cmf");
-        return h.world().LoadLevel((dir / "spawn.cmf").string());
+        return h.game().LoadLevelFile((dir / "spawn.cmf").string());
     }
     const ObjectList& List(ObjectKind kind) { return *h.world().Objects(kind); }
     std::size_t ObjectCount() {

@@ -27,7 +27,7 @@ class ShippedLevel : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(ShippedLevel, StartsFromTheMenuWithItsObjectsMeshesAndBounds) {
-    h.game().levelIndex = GetParam();
+    h.game().SelectLevel(GetParam());
     h.game().SetState(GameState::LoadLevel);
     h.RunFrames(1);
     ASSERT_EQ(h.game().State(), GameState::Playing);
@@ -102,12 +102,12 @@ TEST(LevelStart, ADamagedLevelReturnsToTheMenuWithNothingLeft) {
 
     testing_support::GameHarness h(0.1, 1024, 768, media.Path().string());
     ASSERT_TRUE(h.RunUntil(GameState::Menu));
-    h.game().activeDialog = 1;
-    h.game().levelIndex = 1;
+    h.game().GetMenus().ShowDialog(1);
+    h.game().SelectLevel(1);
     h.game().SetState(GameState::LoadLevel);
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::EnterMenu);
-    EXPECT_EQ(h.game().activeDialog, 1);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 1);
     EXPECT_EQ(h.world().CurrentLevel(), nullptr);
     EXPECT_TRUE(h.world().Objects(KindPlayer)->empty());
 

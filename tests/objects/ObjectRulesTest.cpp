@@ -102,7 +102,7 @@ TEST_P(Damage, DestroysOrSparesAsTheKindDecides) {
     o.TakeDamage(c.amount);
     EXPECT_EQ(o.dead, c.destroyed);
     EXPECT_FLOAT_EQ(o.health, c.healthAfter);
-    EXPECT_EQ(h.game().score, c.destroyed ? 100 : 0);
+    EXPECT_EQ(h.game().Score(), c.destroyed ? 100 : 0);
     ASSERT_EQ(List(KindCoin).size(), c.destroyed ? 1u : 0u);
     if (c.destroyed) {
         EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{1, 2, 3})) << "the doughnut is left where it was";
@@ -127,7 +127,7 @@ TEST_F(ObjectRules, DamageBeyondDestructionRepeatsTheRewardUntilRemoval) {
     objects::GameObject& o = Make("RedTarget", KindEnemy);
     o.TakeDamage(2.0f);
     o.TakeDamage(0.1f);
-    EXPECT_EQ(h.game().score, 200);
+    EXPECT_EQ(h.game().Score(), 200);
     EXPECT_EQ(List(KindCoin).size(), 2u);
 }
 
@@ -146,7 +146,7 @@ TEST_F(ObjectRules, BombTouchingTwoEnemiesMakesOneBlastAndKeepsItsFuse) {
     EXPECT_TRUE(Played().empty()) << "no explosion sound on contact";
 }
 
-TEST_F(ObjectRules, BombWhoseFuseRunsOutExplodesWithItsSoundAndAgainUntilRemoved) {
+TEST_F(ObjectRules, BombWhoseFuseRunsOutExplodesOnceWithItsSound) {
     auto& bomb = Make<objects::Bomb>("Bomb", KindBomb, {0, 1, 0});
     Make("RedTarget", KindEnemy, {20, 0, 0});
     bomb.Update(0, 0.6f);
@@ -158,8 +158,19 @@ TEST_F(ObjectRules, BombWhoseFuseRunsOutExplodesWithItsSoundAndAgainUntilRemoved
     EXPECT_TRUE(bomb.dead);
     EXPECT_EQ(Played(), std::vector<int>{SoundExplosion});
     bomb.Update(0, 0.04f);
-    EXPECT_EQ(List(KindBlast).size(), 2u);
-    EXPECT_EQ(Played(), (std::vector<int>{SoundExplosion, SoundExplosion}));
+    EXPECT_EQ(List(KindBlast).size(), 1u) << "gone off, waiting for the sweep";
+    EXPECT_EQ(Played(), std::vector<int>{SoundExplosion});
+}
+
+TEST_F(ObjectRules, BombGoesOffOnceDuringTheLevelCompleteBanner) {
+    // The banner second updates bombs but sweeps nothing until the next level starts.
+    auto& bomb = Make<objects::Bomb>("Bomb", KindBomb, {0, 1, 0});
+    bomb.fuse = 0.01f;
+    h.game().SetState(GameState::LevelComplete);
+    h.game().SetStateDeadline(1e9f);
+    h.RunFrames(5);
+    EXPECT_EQ(List(KindBlast).size(), 1u);
+    EXPECT_EQ(Played(), std::vector<int>{SoundExplosion});
 }
 
 TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterSecond) {
@@ -170,13 +181,13 @@ TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterS
     EXPECT_TRUE(inside.dead);
     EXPECT_FALSE(outside.dead);
     EXPECT_FLOAT_EQ(outside.health, 1.0f);
-    EXPECT_EQ(h.game().score, 100);
+    EXPECT_EQ(h.game().Score(), 100);
     ASSERT_EQ(List(KindCoin).size(), 1u);
     EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{1.5f, 0, 0}));
     EXPECT_FALSE(blast.dead);
     blast.Update(0, 0.125f);
     EXPECT_TRUE(blast.dead);
-    EXPECT_EQ(h.game().score, 200) << "an enemy inside a blast is hurt on every update";
+    EXPECT_EQ(h.game().Score(), 200) << "an enemy inside a blast is hurt on every update";
 }
 
 TEST_F(ObjectRules, InPlayABombAgainstAnEnemyLeavesADoughnutAndPoints) {
@@ -190,7 +201,7 @@ TEST_F(ObjectRules, InPlayABombAgainstAnEnemyLeavesADoughnutAndPoints) {
     EXPECT_TRUE(List(KindBomb).empty());
     EXPECT_EQ(List(KindBlast).size(), 1u);
     EXPECT_EQ(List(KindCoin).size(), 1u);
-    EXPECT_EQ(h.game().score, 100);
+    EXPECT_EQ(h.game().Score(), 100);
     h.RunFrames(7); // 0.28 s of clamped frames
     EXPECT_TRUE(List(KindBlast).empty());
 }
@@ -229,12 +240,12 @@ TEST_P(Touching, CountsWhenTheSpheresJustTouch) {
     const float r = player.scale.x * player.body.radius + other.scale.x * other.body.radius;
     ASSERT_GT(r, 0.0f);
     other.position = {c.beyond ? std::nextafter(r, 2 * r) : r, 0, 0};
-    const int doughnuts = h.game().doughnuts;
+    const int doughnuts = h.game().Doughnuts();
     h.game().SetState(GameState::Playing);
     other.Update(0, 0.0f);
     if (c.kind == KindCoin) {
         EXPECT_EQ(other.dead, !c.beyond);
-        EXPECT_EQ(h.game().doughnuts, doughnuts + (c.beyond ? 0 : 1));
+        EXPECT_EQ(h.game().Doughnuts(), doughnuts + (c.beyond ? 0 : 1));
         EXPECT_EQ(Played(), c.beyond ? std::vector<int>{} : std::vector<int>{SoundCoin});
     } else {
         EXPECT_EQ(h.game().State(), c.beyond ? GameState::Playing : GameState::EnterLevelComplete);
@@ -257,7 +268,7 @@ TEST_F(ObjectRules, OnlyTheFirstPlayerCollectsDoughnuts) {
     objects::GameObject& coin = Make("Coin", KindCoin, {0, 0, 0});
     coin.Update(0, 0.04f);
     EXPECT_FALSE(coin.dead);
-    EXPECT_EQ(h.game().doughnuts, 0);
+    EXPECT_EQ(h.game().Doughnuts(), 0);
 }
 
 TEST_F(ObjectRules, GoalCompletesTheLevelOnEveryUpdateWhileTouched) {

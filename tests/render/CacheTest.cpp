@@ -106,7 +106,7 @@ Mesh tri {
 )";
     platform::Mesh* m = meshes.LoadMesh("tri.x");
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->Name(), "CDXUTMeshFile_Mesh");
+    EXPECT_EQ(m->Name(), "tri.x") << "a mesh is named after its file";
     EXPECT_EQ(m->NumVertices(), 3u);
     EXPECT_EQ(m->NumFaces(), 1u);
     ASSERT_EQ(m->Materials().size(), 1u);

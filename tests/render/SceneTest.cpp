@@ -150,7 +150,7 @@ TEST_F(Scene, TheBannerShowsDuringTheLevelCompleteSecondOnly) {
 TEST_F(Scene, ThePositionLineNeedsAPlayer) {
     // The level-complete second draws the scene and never ends the game for want of a player.
     h.game().SetState(GameState::LevelComplete);
-    h.game().stateDeadline = 1e9f;
+    h.game().SetStateDeadline(1e9f);
     auto& scene = render::SceneRenderer::Get();
     auto textDrawsWithPositionOn = [&](bool on) {
         scene.showPosition = on;

@@ -2,6 +2,7 @@
 #include "GameHarness.h"
 
 #include "platform/Keys.h"
+#include "platform/ScreenVertex.h"
 #include "render/SceneRenderer.h"
 #include "shell/Console.h"
 
@@ -22,15 +23,15 @@ TEST(ConsoleSlide, OpensInATenthOfTheWayEachFrame) {
     platform::NullDevice device({1024, 768});
     Console c;
     c.Toggle();
-    c.Render(device);
+    c.Render(device, 0, 0);
     EXPECT_FLOAT_EQ(c.Slide(), -90.0f);
     for (int i = 1; i < 44; ++i) {
-        c.Render(device);
+        c.Render(device, 0, 0);
     }
     EXPECT_GT(c.Slide(), -1.0f);
     EXPECT_LE(c.Slide(), 0.0f);
     c.Toggle();
-    c.Render(device);
+    c.Render(device, 0, 0);
     EXPECT_LT(c.Slide(), -9.0f);
 }
 
@@ -86,7 +87,7 @@ TEST_F(ConsoleCommands, OrientationAndSceneLines) {
     render::SceneRenderer::Get().showPosition = false;
     for (const auto& s : steps) {
         Type(console(), s.text);
-        EXPECT_EQ(h.game().orientationMode, s.orientation) << s.text;
+        EXPECT_EQ(h.game().OrientationMode(), s.orientation) << s.text;
         EXPECT_EQ(render::SceneRenderer::Get().showFps, s.fps) << s.text;
         EXPECT_EQ(render::SceneRenderer::Get().showPosition, s.pos) << s.text;
         EXPECT_EQ(console().Lines()[3], s.text);
@@ -94,15 +95,15 @@ TEST_F(ConsoleCommands, OrientationAndSceneLines) {
 }
 
 TEST_F(ConsoleCommands, MenuReturnsToTheMainMenuAndLowerCaseDoesNot) {
-    h.game().activeDialog = 3;
-    h.game().score = 500;
+    h.game().GetMenus().ShowDialog(3);
+    h.game().AddScore(500);
     Type(console(), "menu");
     EXPECT_EQ(h.game().State(), GameState::Menu);
-    EXPECT_EQ(h.game().activeDialog, 3);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 3);
     Type(console(), "MENU");
     EXPECT_EQ(h.game().State(), GameState::EnterMenu);
-    EXPECT_EQ(h.game().activeDialog, 0);
-    EXPECT_EQ(h.game().score, 0);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 0);
+    EXPECT_EQ(h.game().Score(), 0);
     EXPECT_EQ(console().Lines()[3], "MENU");
 }
 
@@ -127,12 +128,12 @@ TEST_F(ConsoleCommands, DrawnInTheMenuAndHiddenOnImageScreens) {
     h.RunFrames(1);
     bool sawPanel = false;
     for (const auto& d : h.device().Draws()) {
-        sawPanel = sawPanel || (d.stride == 20 && d.type == platform::PrimitiveType::TriangleFan &&
-                                d.primitiveCount == 2);
+        sawPanel = sawPanel || (d.stride == sizeof(platform::ScreenVertex) &&
+                                d.type == platform::PrimitiveType::TriangleFan && d.primitiveCount == 2);
     }
     EXPECT_TRUE(sawPanel);
     h.game().SetState(GameState::GameOver);
-    h.game().stateDeadline = 1e9f;
+    h.game().SetStateDeadline(1e9f);
     h.device().ForgetDraws();
     h.RunFrames(1);
     ASSERT_EQ(h.device().Draws().size(), 1u) << "only the game-over image";
@@ -149,11 +150,11 @@ TEST_F(ConsoleCommands, EnterRunsTheCommandNotTheDialogBehind) {
         h.framework().Dispatch({platform::InputEvent::Type::KeyDown, dik});
         h.framework().Dispatch({platform::InputEvent::Type::KeyUp, dik});
     }
-    EXPECT_EQ(h.game().orientationMode, 1);
-    EXPECT_EQ(h.game().activeDialog, 0);
+    EXPECT_EQ(h.game().OrientationMode(), 1);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 0);
     console().Toggle();
     h.framework().Dispatch({platform::InputEvent::Type::KeyDown, platform::Dik::Return});
-    EXPECT_EQ(h.game().activeDialog, 1) << "with the console closed Enter is the dialog's again";
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 1) << "with the console closed Enter is the dialog's again";
     EXPECT_EQ(console().Lines()[4], "") << "and the console hears nothing of it";
 }
 

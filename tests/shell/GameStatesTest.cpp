@@ -23,11 +23,11 @@ TEST(GameStates, LogoThenTitleThenMenuByFrameworkTime) {
     GameHarness h;
     h.RunFrames(5); // t = 0.5
     EXPECT_EQ(h.game().State(), GameState::Logo);
-    ASSERT_NE(h.game().logoTexture, nullptr) << "QuorvLogo.png should load from game/textures";
-    EXPECT_EQ(LastDrawnTexture(h), h.game().logoTexture);
+    ASSERT_NE(h.game().GetScreens().Logo(), nullptr) << "QuorvLogo.png should load from game/textures";
+    EXPECT_EQ(LastDrawnTexture(h), h.game().GetScreens().Logo());
     h.RunFrames(10); // t = 1.5
     EXPECT_EQ(h.game().State(), GameState::Title);
-    EXPECT_EQ(LastDrawnTexture(h), h.game().titleTexture);
+    EXPECT_EQ(LastDrawnTexture(h), h.game().GetScreens().Title());
     h.RunFrames(5); // t = 2.0: not yet past 2.0
     EXPECT_EQ(h.game().State(), GameState::Title);
     h.RunFrames(2); // t = 2.2: passage at 2.1, menu at 2.2
@@ -35,18 +35,18 @@ TEST(GameStates, LogoThenTitleThenMenuByFrameworkTime) {
     h.device().ForgetDraws();
     h.RunFrames(1);
     ASSERT_FALSE(h.device().Draws().empty());
-    EXPECT_EQ(h.device().Draws().front().texture, h.game().titleTexture)
+    EXPECT_EQ(h.device().Draws().front().texture, h.game().GetScreens().Title())
         << "the title stands behind the main menu";
 }
 
 TEST(GameStates, OtherDialogsShowNoTitleImage) {
     GameHarness h;
     ASSERT_TRUE(h.RunUntil(GameState::Menu));
-    h.game().activeDialog = 2;
+    h.game().GetMenus().ShowDialog(2);
     h.device().ForgetDraws();
     h.RunFrames(1);
     for (const auto& d : h.device().Draws()) {
-        EXPECT_NE(d.texture, h.game().titleTexture);
+        EXPECT_NE(d.texture, h.game().GetScreens().Title());
     }
     EXPECT_EQ(h.device().LastClearColor(), Game::ClearColor);
 }
@@ -97,52 +97,54 @@ TEST_F(PlayingFixture, ElapsedTimeIsClampedBeforeUpdates) {
 
 TEST_F(PlayingFixture, ShownScoreFollowsScoreOnePointPerFrame) {
     StartPlayingWithPlayer();
-    h.game().score = 100;
+    h.game().AddScore(100);
     h.RunFrames(3);
-    EXPECT_EQ(h.game().shownScore, 3);
+    EXPECT_EQ(h.game().ShownScore(), 3);
 }
 
 TEST_F(PlayingFixture, LosingThePlayerEndsInGameOverThenMenu) {
     StartPlayingWithPlayer();
-    h.game().score = 300;
-    h.game().doughnuts = 2;
-    h.game().levelIndex = 1;
+    h.game().AddScore(300);
+    for (int i = 0; i < 2; ++i) {
+        h.game().AddDoughnut();
+    }
+    h.game().SelectLevel(1);
     h.world().Objects(KindPlayer)->front()->dead = true;
     h.RunFrames(1); // swept at the end of this frame
     EXPECT_EQ(h.game().State(), GameState::Playing);
     h.device().ForgetDraws();
     h.RunFrames(1); // no player: LoseGame
     EXPECT_EQ(h.game().State(), GameState::EnterGameOver);
-    EXPECT_EQ(h.game().score, 0);
-    EXPECT_EQ(h.game().doughnuts, 0);
-    EXPECT_EQ(h.game().levelIndex, 0);
+    EXPECT_EQ(h.game().Score(), 0);
+    EXPECT_EQ(h.game().Doughnuts(), 0);
+    EXPECT_EQ(h.game().LevelIndex(), 0);
     for (const auto& d : h.device().Draws()) {
         EXPECT_EQ(d.texture, nullptr) << "the passage frame shows only the clear colour and the console";
     }
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::GameOver);
-    EXPECT_EQ(LastDrawnTexture(h), h.game().gameOverTexture);
+    EXPECT_EQ(LastDrawnTexture(h), h.game().GetScreens().GameOver());
     h.RunFrames(9); // 0.9 s into the second
     EXPECT_EQ(h.game().State(), GameState::GameOver);
-    h.game().activeDialog = 3;
+    h.game().GetMenus().ShowDialog(3);
     EXPECT_TRUE(h.RunUntil(GameState::EnterMenu, 2));
-    EXPECT_EQ(h.game().activeDialog, 0);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 0);
 }
 
 TEST_F(PlayingFixture, CompletingTheLastLevelShowsTheWinScreenThenTheMenu) {
     StartPlayingWithPlayer();
-    h.game().levelIndex = 2;
-    h.game().score = 700;
+    h.game().SelectLevel(2);
+    h.game().AddScore(700);
     h.game().SetState(GameState::EnterLevelComplete);
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::LevelComplete);
     h.RunFrames(10); // the banner's second
     EXPECT_EQ(h.game().State(), GameState::EnterWin);
-    EXPECT_EQ(h.game().score, 0);
+    EXPECT_EQ(h.game().Score(), 0);
     EXPECT_TRUE(h.world().Objects(KindPlayer)->empty());
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::Win);
-    EXPECT_EQ(LastDrawnTexture(h), h.game().winTexture);
+    EXPECT_EQ(LastDrawnTexture(h), h.game().GetScreens().Win());
     h.RunFrames(9);
     EXPECT_EQ(h.game().State(), GameState::Win);
     // The deadline is kept in float seconds, so the last frame of the second may land a
@@ -152,15 +154,17 @@ TEST_F(PlayingFixture, CompletingTheLastLevelShowsTheWinScreenThenTheMenu) {
 
 TEST_F(PlayingFixture, CompletingAnEarlierLevelKeepsTheScoreAndLoadsTheNext) {
     StartPlayingWithPlayer();
-    h.game().levelIndex = 0;
-    h.game().score = 400;
-    h.game().doughnuts = 3;
+    h.game().SelectLevel(0);
+    h.game().AddScore(400);
+    for (int i = 0; i < 3; ++i) {
+        h.game().AddDoughnut();
+    }
     h.game().SetState(GameState::EnterLevelComplete);
     h.RunFrames(11);
     EXPECT_EQ(h.game().State(), GameState::LoadLevel);
-    EXPECT_EQ(h.game().levelIndex, 1);
-    EXPECT_EQ(h.game().score, 400);
-    EXPECT_EQ(h.game().doughnuts, 3);
+    EXPECT_EQ(h.game().LevelIndex(), 1);
+    EXPECT_EQ(h.game().Score(), 400);
+    EXPECT_EQ(h.game().Doughnuts(), 3);
 }
 
 TEST(GameStates, MissingLevelReturnsToTheSetupDialogSilently) {
@@ -171,13 +175,13 @@ TEST(GameStates, MissingLevelReturnsToTheSetupDialogSilently) {
     fs::create_directories(dir / "textures");
     GameHarness h(0.1, 1024, 768, dir.string());
     ASSERT_TRUE(h.RunUntil(GameState::Menu));
-    h.game().activeDialog = 1;
-    h.game().levelIndex = 2;
+    h.game().GetMenus().ShowDialog(1);
+    h.game().SelectLevel(2);
     h.game().SetState(GameState::LoadLevel);
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::EnterMenu);
-    EXPECT_EQ(h.game().activeDialog, 1);
-    EXPECT_EQ(h.game().levelIndex, 2);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 1);
+    EXPECT_EQ(h.game().LevelIndex(), 2);
     EXPECT_EQ(h.world().CurrentLevel(), nullptr);
     fs::remove_all(dir);
 }

@@ -21,20 +21,20 @@ class InputPolls : public ::testing::Test {
 
 TEST_F(InputPolls, HeldKeyReadsPressedThenHeld) {
     input.Poll();
-    Send(InputEvent::Type::KeyDown, Code::W);
+    Send(InputEvent::Type::KeyDown, platform::Dik::W);
     const bool expectPressed[] = {true, false, false};
     for (bool pressed : expectPressed) {
         input.Poll();
-        EXPECT_TRUE(input.IsDown(Code::W));
-        EXPECT_EQ(input.WasPressed(Code::W), pressed);
-        EXPECT_FALSE(input.WasReleased(Code::W));
+        EXPECT_TRUE(input.IsDown(platform::Dik::W));
+        EXPECT_EQ(input.WasPressed(platform::Dik::W), pressed);
+        EXPECT_FALSE(input.WasReleased(platform::Dik::W));
     }
-    Send(InputEvent::Type::KeyUp, Code::W);
+    Send(InputEvent::Type::KeyUp, platform::Dik::W);
     input.Poll();
-    EXPECT_FALSE(input.IsDown(Code::W));
-    EXPECT_TRUE(input.WasReleased(Code::W));
+    EXPECT_FALSE(input.IsDown(platform::Dik::W));
+    EXPECT_TRUE(input.WasReleased(platform::Dik::W));
     input.Poll();
-    EXPECT_FALSE(input.WasReleased(Code::W));
+    EXPECT_FALSE(input.WasReleased(platform::Dik::W));
 }
 
 TEST_F(InputPolls, PressAndReleaseBetweenPollsIsNotSeen) {
@@ -44,8 +44,8 @@ TEST_F(InputPolls, PressAndReleaseBetweenPollsIsNotSeen) {
     h.framework().Dispatch(down);
     h.framework().Dispatch(up);
     input.Poll();
-    EXPECT_FALSE(input.IsDown(Code::MouseLeft));
-    EXPECT_FALSE(input.WasPressed(Code::MouseLeft));
+    EXPECT_FALSE(input.IsDown(platform::Dik::MouseLeft));
+    EXPECT_FALSE(input.WasPressed(platform::Dik::MouseLeft));
 }
 
 TEST_F(InputPolls, MouseButtonsAreCodes256AndUp) {
@@ -53,8 +53,8 @@ TEST_F(InputPolls, MouseButtonsAreCodes256AndUp) {
     down.button = 1;
     h.framework().Dispatch(down);
     input.Poll();
-    EXPECT_TRUE(input.WasPressed(Code::MouseRight));
-    EXPECT_FALSE(input.IsDown(Code::MouseLeft));
+    EXPECT_TRUE(input.WasPressed(platform::Dik::MouseRight));
+    EXPECT_FALSE(input.IsDown(platform::Dik::MouseLeft));
 }
 
 TEST_F(InputPolls, MouseMovementIsThatOfTheLatestPollOnly) {
@@ -71,17 +71,17 @@ TEST_F(InputPolls, MouseMovementIsThatOfTheLatestPollOnly) {
 }
 
 TEST_F(InputPolls, KeyHeldThroughLostFocusReadsPressedAgain) {
-    Send(InputEvent::Type::KeyDown, Code::Space);
+    Send(InputEvent::Type::KeyDown, platform::Dik::Space);
     input.Poll();
-    ASSERT_TRUE(input.WasPressed(Code::Space));
+    ASSERT_TRUE(input.WasPressed(platform::Dik::Space));
     h.framework().Dispatch({InputEvent::Type::FocusLost});
     input.Poll();
-    EXPECT_FALSE(input.IsDown(Code::Space)) << "no access without focus";
-    EXPECT_TRUE(input.WasReleased(Code::Space));
+    EXPECT_FALSE(input.IsDown(platform::Dik::Space)) << "no access without focus";
+    EXPECT_TRUE(input.WasReleased(platform::Dik::Space));
     h.framework().Dispatch({InputEvent::Type::FocusGained});
-    Send(InputEvent::Type::KeyDown, Code::Space); // still held: the window learns it again
+    Send(InputEvent::Type::KeyDown, platform::Dik::Space); // still held: the window learns it again
     input.Poll();
-    EXPECT_TRUE(input.WasPressed(Code::Space));
+    EXPECT_TRUE(input.WasPressed(platform::Dik::Space));
 }
 
 TEST_F(InputPolls, OutOfRangeCodesAreNeverDown) {

@@ -32,12 +32,15 @@ class Menus : public ::testing::Test {
     }
     // Clicks the middle of a control of the visible dialog.
     void ClickControl(int id) {
-        platform::Control* c = h.game().GetDialog(h.game().activeDialog).GetControl(id);
-        ASSERT_NE(c, nullptr) << "control " << id << " in dialog " << h.game().activeDialog;
+        platform::Control* c =
+            h.game().GetMenus().GetDialog(h.game().GetMenus().ActiveDialog()).GetControl(id);
+        ASSERT_NE(c, nullptr) << "control " << id << " in dialog " << h.game().GetMenus().ActiveDialog();
         platform::Rect r = c->Bounds();
         Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    platform::Slider* SliderOf(int dialog, int id) { return h.game().GetDialog(dialog).GetSlider(id); }
+    platform::Slider* SliderOf(int dialog, int id) {
+        return h.game().GetMenus().GetDialog(dialog).GetSlider(id);
+    }
 
     GameHarness h;
 };
@@ -45,7 +48,7 @@ class Menus : public ::testing::Test {
 TEST_F(Menus, MainMenuButtonsSitWhereTheLayoutPutsThem) {
     const int ys[] = {470, 540, 610, 680};
     for (int i = 0; i < 4; ++i) {
-        platform::Control* c = h.game().GetDialog(0).GetControl(i + 1);
+        platform::Control* c = h.game().GetMenus().GetDialog(0).GetControl(i + 1);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->Bounds().left, 387);
         EXPECT_EQ(c->Bounds().top, ys[i]);
@@ -56,26 +59,26 @@ TEST_F(Menus, MainMenuButtonsSitWhereTheLayoutPutsThem) {
 
 TEST_F(Menus, EnterOpensTheSetupThenStartsTheChosenLevel) {
     Key(platform::Dik::Return);
-    EXPECT_EQ(h.game().activeDialog, 1);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 1);
     EXPECT_EQ(h.game().State(), GameState::Menu) << "one key press acts once";
-    h.game().levelIndex = 1;
+    h.game().SelectLevel(1);
     Key(platform::Dik::Return);
     EXPECT_EQ(h.game().State(), GameState::LoadLevel);
-    EXPECT_EQ(h.game().levelIndex, 1);
+    EXPECT_EQ(h.game().LevelIndex(), 1);
 }
 
 TEST_F(Menus, LevelSliderAtTwoThenStartRequestsTheThirdLevel) {
     ClickControl(1);
-    ASSERT_EQ(h.game().activeDialog, 1);
+    ASSERT_EQ(h.game().GetMenus().ActiveDialog(), 1);
     platform::Slider* level = SliderOf(1, 9);
     ASSERT_NE(level, nullptr);
     platform::Rect r = level->Bounds();
     Click(r.right - 2, (r.top + r.bottom) / 2); // the far end of the track
     EXPECT_EQ(level->GetValue(), 2);
-    EXPECT_EQ(h.game().levelIndex, 2);
+    EXPECT_EQ(h.game().LevelIndex(), 2);
     ClickControl(10);
     EXPECT_EQ(h.game().State(), GameState::LoadLevel);
-    EXPECT_EQ(h.game().levelIndex, 2);
+    EXPECT_EQ(h.game().LevelIndex(), 2);
 }
 
 TEST_F(Menus, BackButtonsReturnToTheMainMenu) {
@@ -86,14 +89,14 @@ TEST_F(Menus, BackButtonsReturnToTheMainMenu) {
     } cases[] = {{1, 1, 11}, {2, 2, 18}, {3, 3, 24}};
     for (const auto& c : cases) {
         ClickControl(c.openButton);
-        ASSERT_EQ(h.game().activeDialog, c.dialog);
+        ASSERT_EQ(h.game().GetMenus().ActiveDialog(), c.dialog);
         ClickControl(c.backButton);
-        EXPECT_EQ(h.game().activeDialog, 0) << "back from dialog " << c.dialog;
+        EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 0) << "back from dialog " << c.dialog;
     }
 }
 
 TEST_F(Menus, CreditsShowSixHeadingsEachRoleWithItsNames) {
-    const platform::Dialog& credits = h.game().GetDialog(2);
+    const platform::Dialog& credits = h.game().GetMenus().GetDialog(2);
     std::map<int, int> staticsPerId;
     for (const auto& c : credits.Controls()) {
         if (c->Type() == platform::ControlType::Static) {
@@ -129,29 +132,29 @@ TEST_F(Menus, DeviceResetPutsBothSlidersBackToTheirFirstValues) {
     ASSERT_TRUE(h.framework().ToggleFullScreen()); // a lost + reset pair
     EXPECT_EQ(SliderOf(3, 21)->GetValue(), 80);
     EXPECT_EQ(SliderOf(1, 9)->GetValue(), 0);
-    EXPECT_EQ(h.game().activeDialog, 3);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 3);
 }
 
 TEST_F(Menus, ReturningToTheMenuSetsTheLevelSliderWithoutAnEvent) {
-    h.game().levelIndex = 2;
+    h.game().SelectLevel(2);
     h.game().AdvanceLevel(1);
     EXPECT_EQ(SliderOf(1, 9)->GetValue(), 1);
     h.game().ReturnToMenu(0);
     EXPECT_EQ(SliderOf(1, 9)->GetValue(), 0);
-    EXPECT_EQ(h.game().levelIndex, 0);
+    EXPECT_EQ(h.game().LevelIndex(), 0);
 }
 
 TEST_F(Menus, DialogsTakeNoInputOutsideTheMenu) {
     h.game().SetState(GameState::GameOver);
     Key(platform::Dik::Return);
-    EXPECT_EQ(h.game().activeDialog, 0);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 0);
 }
 
 TEST_F(Menus, KeyboardFocusMovesAndSpaceClicks) {
     Key(platform::KeyByName("Down")->dik); // focus the first button
     Key(platform::KeyByName("Down")->dik); // then the second: "Credits"
     Key(platform::Dik::Space);
-    EXPECT_EQ(h.game().activeDialog, 2);
+    EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 2);
 }
 
 } // namespace

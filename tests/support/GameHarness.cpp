@@ -7,9 +7,7 @@
 
 namespace testing_support {
 
-GameHarness::GameHarness(double fixedDt, int width, int height, std::string mediaRoot)
-    : previousWorld(&shell::World::Get()) {
-    shell::World::SetCurrent(&theWorld);
+GameHarness::GameHarness(double fixedDt, int width, int height, std::string mediaRoot) {
     platform::Options o;
     o.headless = true;
     o.fixedDt = fixedDt;
@@ -39,7 +37,6 @@ GameHarness::GameHarness(double fixedDt, int width, int height, std::string medi
 GameHarness::~GameHarness() {
     fw.Shutdown(0);
     fw.MainLoop(); // raises lost and destroyed
-    shell::World::SetCurrent(previousWorld);
 }
 
 void GameHarness::RunFrames(int n) {

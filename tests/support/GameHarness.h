@@ -26,15 +26,15 @@ class GameHarness {
     // Runs frames until the game reaches the state; false if it did not within maxFrames.
     bool RunUntil(shell::GameState state, int maxFrames = 200);
 
-    shell::Game& game() { return scopedGame.game(); }
-    shell::World& world() { return theWorld; }
+    shell::Game& game() { return scopedGame.get(); }
+    shell::World& world() { return scopedWorld.get(); }
     platform::Framework& framework() { return fw; }
     platform::NullDevice& device() { return static_cast<platform::NullDevice&>(*fw.GetDevice()); }
 
   private:
+    // The World first: the game registers with the current World when its device is made.
+    platform::ScopedCurrent<shell::World> scopedWorld;
     shell::ScopedGame scopedGame;
-    shell::World theWorld;
-    shell::World* previousWorld;
     platform::Framework fw;
 };
 

@@ -8,7 +8,7 @@ ProbeLog& Probes() {
 }
 
 namespace {
-struct ProbeFactory : datamod::GameObjectFactory {
+struct ProbeFactory : objects::GameObjectFactory {
     std::unique_ptr<objects::GameObject> Create(int id) override { return std::make_unique<ProbeObject>(id); }
 };
 } // namespace

@@ -2,7 +2,7 @@
 // which the World and the frame loop treat objects.
 #pragma once
 
-#include "DataMod/GameObjectFactory.h"
+#include "DataMod/FactoryRegistry.h"
 #include "objects/GameObject.h"
 
 #include <vector>

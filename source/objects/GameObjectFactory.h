@@ -1,0 +1,18 @@
+// Makes objects of one kind. Every kind has a nested Factory deriving from this; the registry
+// that maps class names to factories lives with the level loader.
+#pragma once
+
+#include <memory>
+
+namespace objects {
+
+class GameObject;
+
+class GameObjectFactory {
+  public:
+    virtual ~GameObjectFactory() = default;
+    // A new object of the factory's kind with that id; the caller owns it.
+    virtual std::unique_ptr<GameObject> Create(int id) = 0;
+};
+
+} // namespace objects

@@ -1,0 +1,59 @@
+// The four menu dialogs (0 main, 1 single-player setup, 2 credits, 3 options), their shared
+// resources, what their controls do, and the arrow cursor drawn over them. Only the dialog
+// `ActiveDialog()` is drawn and takes input, and only while the game shows the menu.
+#pragma once
+
+#include "platform/DevicePart.h"
+#include "platform/Gui.h"
+#include "platform/WindowMessage.h"
+
+#include <array>
+#include <memory>
+
+namespace shell {
+
+class Game;
+
+class Menus : public platform::DevicePart {
+  public:
+    // Control ids the game and tests refer to.
+    static constexpr int LevelSliderId = 9, LevelNumberId = 7, VolumeSliderId = 21;
+
+    // The menus act on this game (its level choice, its state).
+    explicit Menus(Game& game);
+
+    platform::Result Create(platform::Device& device) override;
+    // Lays the controls out anew for the back buffer: both sliders show their first values.
+    void Reset(platform::Device& device, const platform::BackBufferDesc& desc) override;
+    void Lost() override;
+    void Destroy() override;
+    // The active dialog and the cursor over it.
+    void Render(platform::Device& device, double time, float elapsed) override;
+
+    // The resource manager's handling, then the active dialog's when the menu takes input.
+    bool MsgProc(const platform::WindowMessage& msg, bool menuTakesInput);
+    // Moves the setup dialog's slider (and the number beside it) without a GUI event.
+    void SetLevelSlider(int value);
+
+    int ActiveDialog() const { return activeDialog; }
+    void ShowDialog(int index) { activeDialog = index; }
+    platform::Dialog& GetDialog(int index) { return dialogs[index]; }
+    // The arrow's tip in back-buffer pixels.
+    void SetCursor(float x, float y) { cursorX = x, cursorY = y; }
+
+  private:
+    static void OnGuiEvent(unsigned event, int controlId, platform::Control* control, void* userContext);
+    void OnControl(int controlId, platform::Control* control);
+    void Layout(const platform::BackBufferDesc& desc);
+    void ShowLevelNumber(int sliderValue);
+    void DrawCursor(platform::Device& device);
+
+    Game& game;
+    int activeDialog = 0; // which dialog shows: 0 main, 1 setup, 2 credits, 3 options
+    float cursorX = 0, cursorY = 0;
+    platform::DialogResourceManager resources;
+    std::array<platform::Dialog, 4> dialogs;
+    std::unique_ptr<platform::VertexBuffer> cursorBuffer;
+};
+
+} // namespace shell

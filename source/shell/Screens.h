@@ -1,0 +1,49 @@
+// The full-screen images: the studio logo, the title (also behind the main menu), the win and
+// the game-over screens, each drawn over the whole back buffer with one quad.
+#pragma once
+
+#include "platform/DevicePart.h"
+
+#include <memory>
+
+namespace render {
+class TextureCache;
+}
+
+namespace shell {
+
+class Game;
+
+class Screens : public platform::DevicePart {
+  public:
+    // The images come from the texture cache, which owns them.
+    Screens(const Game& game, render::TextureCache& textures);
+
+    platform::Result Create(platform::Device& device) override;
+    // Stretches the quad over the new back buffer.
+    void Reset(platform::Device& device, const platform::BackBufferDesc& desc) override;
+    void Lost() override {}
+    void Destroy() override;
+    // The image of the game's state: logo, title, win, game over, or the title behind the
+    // main menu; nothing in any other state.
+    void Render(platform::Device& device, double time, float elapsed) override;
+
+    // Draws one image over the whole back buffer (nothing before Create).
+    void Draw(platform::Device& device, platform::Texture* texture);
+
+    platform::Texture* Logo() const { return logo; }
+    platform::Texture* Title() const { return title; }
+    platform::Texture* GameOver() const { return gameOver; }
+    platform::Texture* Win() const { return win; }
+
+  private:
+    const Game& game;
+    render::TextureCache& textures;
+    std::unique_ptr<platform::VertexBuffer> quad;
+    platform::Texture* logo = nullptr;
+    platform::Texture* title = nullptr;
+    platform::Texture* gameOver = nullptr;
+    platform::Texture* win = nullptr;
+};
+
+} // namespace shell
