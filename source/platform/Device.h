@@ -1,6 +1,7 @@
 // The 3-D device: clearing, scenes, transforms, render and texture-stage states, vertex and
 // index buffers, 2-D and cube textures and drawing. The OpenGL backend draws; the null backend
-// records. Depends on Math, Color, Result. Backends: GlDevice.cpp (real), NullDevice.cpp (tests).
+// records. Depends on Math, Color, Result. Backends: backend/GlDevice.cpp (real),
+// NullDevice.cpp (tests).
 // While an effect pass is active (Effect.h), draws use its program instead of the built-in one.
 #pragma once
 

@@ -2,6 +2,7 @@
 #include "Font.h"
 
 #include "Image.h"
+#include "backend/QuadBatch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -104,7 +105,13 @@ std::string ResolveFontFile(const std::string& face, int weight, bool italic, st
     return Match("DejaVu Sans", bold, italic, family);
 }
 
+Font::Font() : batch(std::make_unique<QuadBatch>()) {}
+
 Font::~Font() = default;
+
+void Font::OnLostDevice() {
+    batch->Release();
+}
 
 std::unique_ptr<Font> Font::Create(Device& device, const std::string& face, int height, int width, int weight,
                                    bool italic) {
@@ -257,13 +264,13 @@ int Font::DrawText(const std::string& text, const Rect& rect, std::uint32_t form
             const Glyph& g = GlyphFor(c);
             if (g.width > 0) {
                 float gx = std::floor(x + g.left + 0.5f), gy = std::floor(y + ascent - g.top + 0.5f);
-                batch.Add(gx, gy, gx + g.width, gy + g.height, g.u0, g.v0, g.u1, g.v1, color);
+                batch->Add(gx, gy, gx + g.width, gy + g.height, g.u0, g.v0, g.u1, g.v1, color);
             }
             x += g.advance;
         }
         y += lineHeight;
     }
-    batch.Flush(*device, atlas.get());
+    batch->Flush(*device, atlas.get());
     return total;
 }
 

@@ -6,7 +6,6 @@
 
 #include "Color.h"
 #include "Device.h"
-#include "QuadBatch.h"
 #include "Rect.h"
 
 #include <array>
@@ -14,6 +13,8 @@
 #include <string>
 
 namespace platform {
+
+class QuadBatch;
 
 namespace TextFormat {
 constexpr std::uint32_t Left = 0, Top = 0, Center = 0x1, Right = 0x2, VCenter = 0x4, Bottom = 0x8,
@@ -41,7 +42,7 @@ class Font {
     const std::string& File() const { return file; }
 
     // Device events: the glyph texture survives a reset; the batch's buffer is made again.
-    void OnLostDevice() { batch.Release(); }
+    void OnLostDevice();
     void OnResetDevice() {}
 
   private:
@@ -50,7 +51,7 @@ class Font {
         int width = 0, height = 0, left = 0, top = 0;
         float advance = 0;
     };
-    Font() = default;
+    Font();
     const Glyph& GlyphFor(char32_t c) const;
 
     Device* device = nullptr;
@@ -60,7 +61,7 @@ class Font {
     int ascent = 0;
     std::string family;
     std::string file;
-    QuadBatch batch;
+    std::unique_ptr<QuadBatch> batch;
 };
 
 } // namespace platform

@@ -4,7 +4,7 @@
 #include "Keys.h"
 #include "Random.h"
 #include "Timer.h"
-#include "WindowBackend.h"
+#include "backend/WindowBackend.h"
 
 #include <cstdio>
 #include <cstdlib>

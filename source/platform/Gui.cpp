@@ -3,6 +3,7 @@
 
 #include "Framework.h"
 #include "Keys.h"
+#include "backend/QuadBatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,6 +253,10 @@ void Slider::Render(Dialog& dialog, QuadBatch& batch) {
 
 // ---- dialog ----
 
+Dialog::Dialog() : batch(std::make_unique<QuadBatch>()) {}
+
+Dialog::~Dialog() = default;
+
 void Dialog::Init(DialogResourceManager* mgr, bool registerDialog, const std::string& controlTextureFile) {
     manager = mgr;
     textureFile = controlTextureFile;
@@ -459,7 +464,7 @@ Result Dialog::OnRender(float) {
         return Result::Fail;
     }
     for (const auto& c : controls) {
-        c->Render(*this, batch);
+        c->Render(*this, *batch);
     }
     return Result::Ok;
 }

@@ -6,7 +6,6 @@
 
 #include "Device.h"
 #include "Font.h"
-#include "QuadBatch.h"
 #include "Rect.h"
 #include "WindowMessage.h"
 
@@ -20,6 +19,7 @@ namespace platform {
 
 class Dialog;
 class Control;
+class QuadBatch;
 
 namespace GuiEvent {
 constexpr unsigned ButtonClicked = 0x0101, SliderValueChanged = 0x0501;
@@ -135,6 +135,9 @@ class Slider : public Control {
 
 class Dialog {
   public:
+    Dialog();
+    ~Dialog();
+
     // Atlas rectangles of the control texture, in pixels.
     static constexpr Rect ButtonNormal{0, 0, 256, 48}, ButtonOver{256, 0, 512, 48},
         ButtonPressed{0, 48, 256, 96}, ButtonFocus{256, 48, 512, 96}, SliderTrack{0, 96, 256, 128},
@@ -183,7 +186,7 @@ class Dialog {
     std::vector<std::unique_ptr<Control>> controls;
     Control* focused = nullptr;
     Control* captured = nullptr; // the control that took the mouse button down
-    QuadBatch batch;
+    std::unique_ptr<QuadBatch> batch;
 };
 
 } // namespace platform

@@ -4,26 +4,30 @@
 #include "Color.h"
 #include "Device.h"
 #include "Math.h"
-#include "QuadBatch.h"
 #include "Rect.h"
+
+#include <memory>
 
 namespace platform {
 
+class QuadBatch;
+
 class Sprite {
   public:
-    explicit Sprite(Device& device) : device(&device) {}
+    explicit Sprite(Device& device);
+    ~Sprite();
 
     void Begin();
     // The image's `source` part (null: all of it) with `center` (null: its top-left corner)
     // placed at `position` in back-buffer pixels; the colour modulates the image.
     void Draw(Texture* texture, const Rect* source, const Vec3* center, const Vec3* position, Color color);
     void End();
-    void OnLostDevice() { batch.Release(); }
+    void OnLostDevice();
     void OnResetDevice() {}
 
   private:
     Device* device;
-    QuadBatch batch;
+    std::unique_ptr<QuadBatch> batch;
     Texture* batchTexture = nullptr;
     bool begun = false;
 };

@@ -2,9 +2,9 @@
 // defined here; the base classes keep the bytes, so locks work the same as on the null device.
 #include "GlDevice.h"
 
-#include "Dds.h"
-#include "EffectPass.h"
-#include "Image.h"
+#include "platform/Dds.h"
+#include "platform/EffectPass.h"
+#include "platform/Image.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // with one small built-in shader program; effect passes bring their own programs.
 #pragma once
 
-#include "Device.h"
+#include "platform/Device.h"
 
 #include <epoxy/gl.h>
 

@@ -1,7 +1,6 @@
 // No window at all: a null device of the requested size, no input but scripted input.
-#include "Framework.h"
-#include "NullDevice.h"
 #include "WindowBackend.h"
+#include "platform/NullDevice.h"
 
 namespace platform {
 

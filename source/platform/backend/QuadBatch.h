@@ -3,7 +3,7 @@
 // sprites and dialogs draw through it.
 #pragma once
 
-#include "Device.h"
+#include "platform/Device.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,5 @@
 // SDL2 window with an OpenGL 3.3 core context. Works in an X or Wayland session and, with
 // SDL_VIDEODRIVER=offscreen, on a machine without a display (EGL on Mesa).
-#include "Framework.h"
 #include "GlDevice.h"
 #include "WindowBackend.h"
 

@@ -2,9 +2,9 @@
 // implementation on SDL2 + OpenGL, one without any window.
 #pragma once
 
-#include "Device.h"
-#include "InputEvent.h"
-#include "Rect.h"
+#include "platform/Device.h"
+#include "platform/InputEvent.h"
+#include "platform/Rect.h"
 
 #include <memory>
 #include <string>
