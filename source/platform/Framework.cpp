@@ -408,13 +408,18 @@ void Framework::Dispatch(const InputEvent& e) {
     using T = InputEvent::Type;
     switch (e.type) {
     case T::KeyDown:
-    case T::KeyUp: {
-        if (e.key <= 0 || e.key > 255) {
+    case T::KeyUp:
+    case T::KeyRepeat: {
+        if (e.key <= 0 || e.key >= static_cast<int>(keys.size())) {
             break;
         }
-        bool down = e.type == T::KeyDown;
-        bool wasDown = keys[e.key];
-        keys[e.key] = down;
+        bool repeat = e.type == T::KeyRepeat;
+        bool down = e.type != T::KeyUp;
+        bool wasDown = keys[e.key] || repeat;
+        // A held key's repeats are further key events, not changes of the keyboard state.
+        if (!repeat) {
+            keys[e.key] = down;
+        }
         const KeyInfo* k = KeyByDik(e.key);
         int vk = k ? k->vk : 0;
         if (vk == 0) {
@@ -426,7 +431,7 @@ void Framework::Dispatch(const InputEvent& e) {
         // A key the window's message handler consumed (a dialog's hot key, say) is not
         // reported again as a key event.
         if (cb.keyboard && !consumed) {
-            cb.keyboard(vk, down, keys[56] || keys[184]);
+            cb.keyboard(vk, down, keys[Dik::LAlt] || keys[Dik::RAlt]);
         }
         break;
     }

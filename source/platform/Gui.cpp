@@ -204,16 +204,16 @@ bool Slider::HandleKeyboard(Dialog& d, const WindowMessage& m) {
     case Vk::Up:
         SetValueByUser(d, value + 1);
         return true;
-    case 36: // Home
+    case Vk::Home:
         SetValueByUser(d, min);
         return true;
-    case 35: // End
+    case Vk::End:
         SetValueByUser(d, max);
         return true;
-    case 33: // Page Up
+    case Vk::PageUp:
         SetValueByUser(d, value + page);
         return true;
-    case 34: // Page Down
+    case Vk::PageDown:
         SetValueByUser(d, value - page);
         return true;
     default:

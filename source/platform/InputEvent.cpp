@@ -43,9 +43,13 @@ std::string FormatScriptLine(std::uint64_t frame, const InputEvent& e) {
     s << "frame " << frame << ": ";
     switch (e.type) {
     case InputEvent::Type::KeyDown:
-    case InputEvent::Type::KeyUp: {
+    case InputEvent::Type::KeyUp:
+    case InputEvent::Type::KeyRepeat: {
         const KeyInfo* k = KeyByDik(e.key);
-        s << "key " << (e.type == InputEvent::Type::KeyDown ? "down " : "up ");
+        s << "key "
+          << (e.type == InputEvent::Type::KeyDown ? "down "
+              : e.type == InputEvent::Type::KeyUp ? "up "
+                                                  : "repeat ");
         if (k) {
             s << k->name;
         } else {
@@ -119,14 +123,16 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
         words >> what;
         if (what == "key") {
             std::string name;
-            if (!(words >> sub >> name) || (sub != "down" && sub != "up")) {
-                return fail("expected 'key down NAME' or 'key up NAME'");
+            if (!(words >> sub >> name) || (sub != "down" && sub != "up" && sub != "repeat")) {
+                return fail("expected 'key down NAME', 'key up NAME' or 'key repeat NAME'");
             }
             const KeyInfo* k = KeyByName(name);
             if (!k) {
                 return fail("unknown key '" + name + "'");
             }
-            e.type = sub == "down" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+            e.type = sub == "down" ? InputEvent::Type::KeyDown
+                     : sub == "up" ? InputEvent::Type::KeyUp
+                                   : InputEvent::Type::KeyRepeat;
             e.key = k->dik;
         } else if (what == "mouse") {
             words >> sub;

@@ -1,6 +1,7 @@
 // One input event as the framework dispatches, records and replays it, and the readable
 // line format of input scripts:
 //   frame 130: key down Return      frame 131: key up Return
+//   frame 132: key repeat Backspace (a held key's repeat: one more key event, state unchanged)
 //   frame 140: mouse move 400 300   (window position)   frame 141: mouse motion 5 -3 (relative)
 //   frame 142: mouse down left      frame 143: mouse up right   (left, right, middle, 4..8)
 //   frame 144: wheel 120            frame 150: focus lost        frame 151: focus gained
@@ -18,6 +19,7 @@ struct InputEvent {
     enum class Type {
         KeyDown,
         KeyUp,
+        KeyRepeat,
         MouseMove,
         MouseMotion,
         MouseDown,
