@@ -12,14 +12,28 @@ namespace testing_support {
 
 namespace {
 
+// Made on first use and removed with everything in it when the test program exits.
+class Scratch {
+  public:
+    Scratch()
+        : path(std::filesystem::temp_directory_path() / ("veltrane_platform_" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    const std::filesystem::path path;
+};
+
+} // namespace
+
 std::filesystem::path ScratchFolder() {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("veltrane_platform_" + std::to_string(getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
+    static const Scratch scratch;
+    return scratch.path;
 }
+
+namespace {
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) {

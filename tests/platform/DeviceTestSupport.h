@@ -7,6 +7,7 @@
 #include "platform/Image.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 
 namespace testing_support {
 
+// This process's scratch folder, made on first use and removed when the process exits.
+std::filesystem::path ScratchFolder();
 // Writes `content` to a file of that name in this process's scratch folder; returns its path.
 std::string WriteScratchFile(const std::string& name, const std::string& content);
 std::string WriteScratchFile(const std::string& name, const std::vector<std::uint8_t>& content);
