@@ -4,11 +4,18 @@
 
 #include "platform/Framework.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     datamod::RegisterObjectFactories();
     platform::Framework framework;
-    if (int rc = framework.Init(argc, argv); rc != 0) {
-        return rc;
+    if (std::optional<int> exitCode = framework.Init(argc, argv)) {
+        return *exitCode;
+    }
+    // Said first, so that it explains whatever fails next: every data folder holds the
+    // lighting effect, and the game cannot draw without it.
+    if (std::string missing = framework.MissingDataFolderMessage("FX\\BasicLighting.fx"); !missing.empty()) {
+        std::fprintf(stderr, "Veltrane: %s\n", missing.c_str());
     }
     framework.SetCallbacks(shell::MakeGameCallbacks());
     if (!framework.CreateAppWindow("Veltrane")) {

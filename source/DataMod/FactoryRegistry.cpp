@@ -2,11 +2,6 @@
 
 namespace datamod {
 
-FactoryRegistry& FactoryRegistry::Get() {
-    static FactoryRegistry registry;
-    return registry;
-}
-
 void FactoryRegistry::Register(const std::string& name, std::unique_ptr<objects::GameObjectFactory> factory) {
     factories[name] = std::move(factory);
 }

@@ -4,6 +4,7 @@
 
 #include "objects/GameObject.h"
 #include "objects/GameObjectFactory.h"
+#include "platform/Replaceable.h"
 
 #include <map>
 #include <memory>
@@ -11,10 +12,8 @@
 
 namespace datamod {
 
-class FactoryRegistry {
+class FactoryRegistry : public platform::Replaceable<FactoryRegistry> {
   public:
-    static FactoryRegistry& Get();
-
     // Stores the factory under the name, replacing one registered before.
     void Register(const std::string& name, std::unique_ptr<objects::GameObjectFactory> factory);
     // Null, constructing nothing, when the name is not registered.

@@ -1,11 +1,14 @@
 // Main loop, event dispatch and device events. Backend specifics stay behind WindowBackend.
 #include "Framework.h"
 
+#include "DisplayPath.h"
 #include "Keys.h"
 #include "Random.h"
 #include "Timer.h"
+#include "VideoTarget.h"
 #include "backend/WindowBackend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,13 @@ namespace platform {
 namespace {
 
 Framework* current = nullptr;
+
+// True when the folder a file would be written to does not exist.
+bool FolderMissing(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return !folder.empty() && !std::filesystem::is_directory(folder, ec);
+}
 
 std::string ExecutableDir() {
     std::error_code ec;
@@ -43,17 +53,66 @@ Framework* Framework::Current() {
     return current;
 }
 
-int Framework::Init(int argc, const char* const* argv) {
+std::optional<int> Framework::Init(int argc, const char* const* argv) {
     Options o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error)) {
-        std::fprintf(stderr, "Veltrane: %s (%s)\n", error.c_str(), OptionsUsage());
+        std::fprintf(stderr, "Veltrane: %s (Veltrane --help lists the options)\n", error.c_str());
         return 2;
     }
-    return Init(o);
+    if (o.help) {
+        std::fputs(OptionsUsage(), stdout);
+        return 0;
+    }
+    std::vector<ScriptedEvent> script;
+    if (int rc = ReadInputScript(o.playInputPath, script); rc != 0) {
+        return rc;
+    }
+    bool scriptQuits = std::any_of(script.begin(), script.end(), [](const ScriptedEvent& e) {
+        return e.event.type == InputEvent::Type::Quit;
+    });
+    VideoTarget target = ChooseVideoTarget(o, o.frames || scriptQuits, DisplayEnvironment::OfProcess());
+    if (!target.note.empty()) {
+        std::fprintf(stderr, "Veltrane: %s\n", target.note.c_str());
+    }
+    if (!target.refusal.empty()) {
+        std::fprintf(stderr, "Veltrane: %s\n", target.refusal.c_str());
+        return 2;
+    }
+    if (int rc = Start(o, script); rc != 0) {
+        return rc;
+    }
+    return std::nullopt;
 }
 
 int Framework::Init(const Options& options) {
+    std::vector<ScriptedEvent> script;
+    if (int rc = ReadInputScript(options.playInputPath, script); rc != 0) {
+        return rc;
+    }
+    return Start(options, script);
+}
+
+int Framework::ReadInputScript(const std::string& path, std::vector<ScriptedEvent>& out) {
+    if (path.empty()) {
+        return 0;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "Veltrane: cannot read the input script '%s'\n", path.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!ParseInputScript(text.str(), out, error)) {
+        std::fprintf(stderr, "Veltrane: %s:%s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Framework::Start(const Options& options, const std::vector<ScriptedEvent>& script) {
     opts = options;
     if (opts.fixedDt) {
         SetVirtualTimeMs(0);
@@ -68,23 +127,8 @@ int Framework::Init(const Options& options) {
             return 1;
         }
     }
-    if (!opts.playInputPath.empty()) {
-        std::ifstream in(opts.playInputPath);
-        if (!in) {
-            std::fprintf(stderr, "Veltrane: cannot read the input script '%s'\n", opts.playInputPath.c_str());
-            return 1;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<ScriptedEvent> events;
-        std::string error;
-        if (!ParseInputScript(text.str(), events, error)) {
-            std::fprintf(stderr, "Veltrane: %s:%s\n", opts.playInputPath.c_str(), error.c_str());
-            return 1;
-        }
-        for (const auto& e : events) {
-            ScheduleInput(e.frame, e.event);
-        }
+    for (const auto& e : script) {
+        ScheduleInput(e.frame, e.event);
     }
     if (!opts.recordInputPath.empty()) {
         record.open(opts.recordInputPath, std::ios::out | std::ios::trunc);
@@ -103,8 +147,7 @@ bool Framework::CreateAppWindow(const std::string& title) {
     if (opts.headless) {
         backend = MakeHeadlessBackend(opts.width, opts.height);
     } else {
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if ((!driver || !*driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        if (ChooseVideoTarget(opts, true, DisplayEnvironment::OfProcess()).noDisplay) {
             // A server without a display still renders for real, into an invisible surface.
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         }
@@ -238,7 +281,9 @@ bool Framework::Step() {
     for (const auto& [shotFrame, path] : opts.screenshots) {
         if (shotFrame == frame) {
             if (Failed(device->SaveBackBuffer(path))) {
-                std::fprintf(stderr, "Veltrane: could not save the screenshot '%s'\n", path.c_str());
+                std::fprintf(stderr, "Veltrane: could not save the screenshot '%s'%s\n", path.c_str(),
+                             FolderMissing(path) ? " (its folder does not exist)" : "");
+                screenshotFailed = true;
             } else {
                 Trace("screenshot " + path);
             }
@@ -277,7 +322,8 @@ int Framework::MainLoop() {
         device.reset();
     }
     backend.reset();
-    return exitCode;
+    // A run asked for its screenshots; without them it did not do its job.
+    return exitCode == 0 && screenshotFailed ? 1 : exitCode;
 }
 
 void Framework::Shutdown(int code) {
@@ -326,44 +372,48 @@ void Framework::TakeMouseMotion(int& dx, int& dy) {
     motionX = motionY = 0;
 }
 
-bool Framework::FindMediaFile(const std::string& name, std::string& found) const {
+std::vector<std::string> Framework::MediaSearchFolders() const {
     namespace fs = std::filesystem;
-    std::string rel = name;
-    for (char& c : rel) {
-        if (c == '\\') {
-            c = '/';
-        }
+    if (!mediaRoots.empty()) {
+        return mediaRoots;
     }
     std::error_code ec;
-    if (!mediaRoots.empty()) {
-        for (const auto& r : mediaRoots) {
-            if (fs::path c = fs::path(r) / rel; fs::is_regular_file(c, ec)) {
-                found = c.lexically_normal().string();
-                return true;
-            }
-        }
-        return false;
+    std::vector<fs::path> roots;
+    if (fs::path cwd = fs::current_path(ec); !ec && !cwd.empty()) {
+        roots.push_back(cwd);
     }
-    std::vector<fs::path> roots{fs::current_path(ec)};
     if (std::string exe = ExecutableDir(); !exe.empty()) {
         roots.emplace_back(exe);
     }
-    std::vector<fs::path> candidates;
-    for (const auto& r : roots) {
-        candidates.push_back(r / rel);
-    }
+    std::vector<fs::path> folders = roots;
     for (const auto& r : roots) {
         fs::path dir = r;
         for (int up = 0; up < 4 && !dir.empty(); ++up) {
-            candidates.push_back(dir / "game" / rel);
+            folders.push_back(dir / "game");
             if (dir == dir.parent_path()) {
                 break;
             }
             dir = dir.parent_path();
         }
     }
-    for (const auto& c : candidates) {
-        if (fs::is_regular_file(c, ec)) {
+    std::vector<std::string> out;
+    for (const auto& f : folders) {
+        std::string s = f.lexically_normal().string();
+        if (std::find(out.begin(), out.end(), s) == out.end()) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+bool Framework::FindMediaFile(const std::string& name, std::string& found) const {
+    namespace fs = std::filesystem;
+    std::string rel = DisplayPath(name);
+    for (const auto& folder : MediaSearchFolders()) {
+        // The error code overload: a folder that cannot be searched or a name too long for
+        // the file system only means the file is not there.
+        std::error_code ec;
+        if (fs::path c = fs::path(folder) / rel; fs::is_regular_file(c, ec)) {
             found = c.lexically_normal().string();
             return true;
         }
@@ -371,16 +421,24 @@ bool Framework::FindMediaFile(const std::string& name, std::string& found) const
     return false;
 }
 
+std::string Framework::MissingDataFolderMessage(const std::string& marker) const {
+    std::string found;
+    if (FindMediaFile(marker, found)) {
+        return {};
+    }
+    std::string message = "the game's data folder was not found; looked in: ";
+    std::vector<std::string> folders = MediaSearchFolders();
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        message += (i ? ", " : "") + DisplayPath(folders[i]);
+    }
+    return message;
+}
+
 bool FindMediaFile(const std::string& name, std::string& found) {
     if (Framework* fw = Framework::Current()) {
         return fw->FindMediaFile(name, found);
     }
-    std::string path = name;
-    for (char& c : path) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
+    std::string path = DisplayPath(name);
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
         found = path;

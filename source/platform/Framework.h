@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,14 @@ class Framework {
     static Framework* Current();
 
     void SetCallbacks(const Callbacks& callbacks) { cb = callbacks; }
-    // Parses the command line. Returns 0 to go on; 2 after printing a one-line message for an
-    // option it does not know; 1 when an input script cannot be read.
-    int Init(int argc, const char* const* argv);
+    // Parses the command line and starts the run. Returns nothing to go on, or the code the
+    // program should exit with at once: 0 after printing the options for --help; 2 after a
+    // one-line message for an option it does not know or options that do not go together,
+    // or for an offscreen run that would never end; 1 when an input script cannot be read.
+    // Without a display it says on standard error that the game runs offscreen.
+    std::optional<int> Init(int argc, const char* const* argv);
+    // Starts a run with these options. Returns 0 to go on; 1 when an input script cannot be
+    // read or a trace or record file cannot be written.
     int Init(const Options& options);
     const Options& GetOptions() const { return opts; }
 
@@ -61,7 +67,8 @@ class Framework {
     // returns it; the program should then exit with MainLoop's code.
     Result CreateDevice(bool windowed, int width, int height);
     // Runs frames until Shutdown, a closed window or the --frames count; then raises lost
-    // and destroyed and returns the exit code.
+    // and destroyed and returns the exit code: that of Shutdown, or 1 when a screenshot
+    // could not be saved.
     int MainLoop();
     // One frame: events, move, render, screenshot, present. False once the loop should end.
     bool Step();
@@ -93,8 +100,14 @@ class Framework {
     bool IsMouseCaptured() const { return mouseCaptured; }
 
     // Turns '\' into '/' and looks in the working folder, beside the executable, then in
-    // game/ above either. On success stores the path found in `found`.
+    // game/ in either or up to three folders above. On success stores the path found in
+    // `found`. A folder that cannot be searched counts as one without the file.
     bool FindMediaFile(const std::string& name, std::string& found) const;
+    // The folders FindMediaFile looks in, in its order.
+    std::vector<std::string> MediaSearchFolders() const;
+    // Empty when the media search finds `marker`, a file the game's data folder always holds;
+    // otherwise "the game's data folder was not found; looked in: " and the folders searched.
+    std::string MissingDataFolderMessage(const std::string& marker) const;
     // Replaces the folders searched by FindMediaFile (an empty list restores the default).
     void SetMediaSearchRoots(std::vector<std::string> roots) { mediaRoots = std::move(roots); }
 
@@ -113,6 +126,9 @@ class Framework {
     void Trace(const std::string& what);
 
   private:
+    // Reads an input script (none for an empty path); 1 after a message when it cannot.
+    static int ReadInputScript(const std::string& path, std::vector<ScriptedEvent>& out);
+    int Start(const Options& options, const std::vector<ScriptedEvent>& script);
     void RaiseLostAndReset(const BackBufferDesc& size);
     // True when the game's message handler consumed the message.
     bool SendMessage(std::uint32_t id, std::uint64_t wparam, std::int64_t lparam);
@@ -126,6 +142,7 @@ class Framework {
     bool windowed = true;
     bool quitting = false;
     int exitCode = 0;
+    bool screenshotFailed = false;
     double time = 0;
     float elapsed = 0;
     std::uint64_t frame = 0;

@@ -27,7 +27,8 @@ ColorValue ReadColor(const aiMaterial* m, const char* key, unsigned type, unsign
 
 Result Mesh::Create(Device& device, const std::string& path) {
     Destroy();
-    if (!std::filesystem::is_regular_file(path)) {
+    // Without the error code, a name too long or a folder that cannot be searched would throw.
+    if (std::error_code ec; !std::filesystem::is_regular_file(path, ec)) {
         return Result::NotFound;
     }
     Assimp::Importer importer;
@@ -61,7 +62,8 @@ Result Mesh::Create(Device& device, const std::string& path) {
             std::string base = std::filesystem::path(file).filename().string();
             std::string found;
             std::unique_ptr<Texture> t;
-            if (auto beside = folder / base; std::filesystem::is_regular_file(beside)) {
+            std::error_code ec;
+            if (auto beside = folder / base; std::filesystem::is_regular_file(beside, ec)) {
                 t = device.CreateTextureFromFile(beside.string());
             } else if (Framework* fw = Framework::Current();
                        fw &&

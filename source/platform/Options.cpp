@@ -27,11 +27,30 @@ bool ParseDouble(const std::string& s, double& out) {
 } // namespace
 
 const char* OptionsUsage() {
-    return "options: --headless --fixed-dt=SECONDS --frames=N --screenshot=FRAME:PATH --seed=N --width=W "
-           "--height=H --fullscreen --trace=FILE --record-input=FILE --play-input=FILE";
+    return "Usage: Veltrane [OPTION]...\n"
+           "Plays Veltrane in a window. Options:\n"
+           "  --fullscreen             start in full screen\n"
+           "  --width=W --height=H     window size in pixels, 64 to 16384 (default 1024 x 768)\n"
+           "  --headless               run without a window and draw nothing (no display needed)\n"
+           "  --frames=N               quit after N frames\n"
+           "  --fixed-dt=SECONDS       every frame lasts exactly SECONDS (above 0, at most 10)\n"
+           "  --screenshot=FRAME:PATH  save frame FRAME as a PNG image (repeatable; not with --headless)\n"
+           "  --seed=N                 start the random numbers at N (0 to 4294967295, default 1)\n"
+           "  --trace=FILE             write what happens, frame by frame, to FILE\n"
+           "  --record-input=FILE      record the keyboard and mouse input to FILE\n"
+           "  --play-input=FILE        play the input of FILE instead of the keyboard and mouse\n"
+           "  --help                   show this list and exit\n"
+           "Without a display the game runs offscreen and needs --frames (see scripts/play).\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            out = Options{};
+            out.help = true;
+            return true;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string name = arg, value;
@@ -120,6 +139,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
             error = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    if (out.headless && !out.screenshots.empty()) {
+        error = "--screenshot cannot be used with --headless: the headless device draws nothing, so "
+                "every screenshot would be blank";
+        return false;
     }
     return true;
 }

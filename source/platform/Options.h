@@ -21,12 +21,14 @@ struct Options {
     std::string tracePath;
     std::string recordInputPath;
     std::string playInputPath;
+    bool help = false; // --help: list the options and do nothing else
 };
 
 // Parses argv[1..]. Returns false with a one-line message for the first option it does not
-// know or whose value is malformed.
+// know or whose value is malformed, or for options that do not go together. With --help
+// anywhere, only `help` is set and everything else is ignored.
 bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
-// The option list for --help and error messages.
+// What --help prints: a usage line, then one line per option; ends with a line break.
 const char* OptionsUsage();
 
 } // namespace platform

@@ -1,12 +1,17 @@
-// Command-line options of the framework and the input script format.
+// Command-line options of the framework, as parsed and as the program start handles them,
+// and the input script format.
 #include "platform/Options.h"
+#include "platform/Framework.h"
 #include "platform/InputEvent.h"
 #include "platform/Keys.h"
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -18,12 +23,13 @@ bool Parse(std::vector<const char*> args, platform::Options& o, std::string& err
 TEST(Options, AcceptsEveryKnownOption) {
     platform::Options o;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--fixed-dt=0.05", "--frames=30", "--screenshot=5:a.png",
-                       "--screenshot=15:b/c.png", "--seed=7", "--width=800", "--height=600", "--fullscreen",
-                       "--trace=t.txt", "--record-input=r.txt", "--play-input=p.txt"},
+    ASSERT_TRUE(Parse({"--fixed-dt=0.05", "--frames=30", "--screenshot=5:a.png", "--screenshot=15:b/c.png",
+                       "--seed=7", "--width=800", "--height=600", "--fullscreen", "--trace=t.txt",
+                       "--record-input=r.txt", "--play-input=p.txt"},
                       o, error))
         << error;
-    EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.help);
     EXPECT_DOUBLE_EQ(*o.fixedDt, 0.05);
     EXPECT_EQ(*o.frames, 30u);
     ASSERT_EQ(o.screenshots.size(), 2u);
@@ -36,6 +42,11 @@ TEST(Options, AcceptsEveryKnownOption) {
     EXPECT_EQ(o.tracePath, "t.txt");
     EXPECT_EQ(o.recordInputPath, "r.txt");
     EXPECT_EQ(o.playInputPath, "p.txt");
+
+    // Headless goes with everything but screenshots (refused below).
+    platform::Options h;
+    ASSERT_TRUE(Parse({"--headless", "--fixed-dt=0.05", "--frames=30", "--trace=t.txt"}, h, error)) << error;
+    EXPECT_TRUE(h.headless);
 }
 
 TEST(Options, RefusesUnknownAndMalformedOptions) {
@@ -63,12 +74,103 @@ TEST(Options, RefusesUnknownAndMalformedOptions) {
     }
 }
 
+TEST(Options, HeadlessScreenshotsAreRefusedInEitherOrder) {
+    for (const auto& args : {std::vector<const char*>{"--headless", "--frames=9", "--screenshot=5:a.png"},
+                             std::vector<const char*>{"--screenshot=5:a.png", "--headless"}}) {
+        platform::Options o;
+        std::string error;
+        EXPECT_FALSE(Parse(args, o, error)) << args[0];
+        EXPECT_NE(error.find("--screenshot"), std::string::npos) << error;
+        EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(Options, HelpWinsOverEverythingElse) {
+    for (const auto& args :
+         {std::vector<const char*>{"--help"}, std::vector<const char*>{"--width=800", "--help", "--bogus"},
+          std::vector<const char*>{"--headless", "--screenshot=5:a.png", "--help"}}) {
+        platform::Options o;
+        std::string error;
+        ASSERT_TRUE(Parse(args, o, error)) << error;
+        EXPECT_TRUE(o.help);
+        EXPECT_EQ(o.width, 1024) << "the other options are not taken";
+    }
+}
+
+// Lines of the usage text that start with the option, as a reader scans for it.
+int LinesNaming(const std::string& usage, const std::string& option) {
+    int n = 0;
+    std::size_t at = 0;
+    while ((at = usage.find("\n  " + option, at)) != std::string::npos) {
+        ++n;
+        ++at;
+    }
+    return n;
+}
+
+TEST(Options, HelpListsEveryOptionOnALineOfItsOwn) {
+    const std::string usage = platform::OptionsUsage();
+    EXPECT_EQ(usage.rfind("Usage: Veltrane", 0), 0u) << usage;
+    EXPECT_EQ(usage.back(), '\n');
+    for (const char* option : {"--fullscreen", "--width=W", "--headless", "--frames=N", "--fixed-dt=SECONDS",
+                               "--screenshot=FRAME:PATH", "--seed=N", "--trace=FILE", "--record-input=FILE",
+                               "--play-input=FILE", "--help"}) {
+        EXPECT_EQ(LinesNaming(usage, option), 1) << option;
+    }
+    EXPECT_NE(usage.find("--height=H"), std::string::npos);
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 100u) << line;
+    }
+}
+
+// The command line as the program hands it over; stdout and stderr captured.
+struct CommandLineRun {
+    std::optional<int> exitCode;
+    std::string out, err;
+};
+
+CommandLineRun RunCommandLine(std::vector<const char*> args) {
+    args.insert(args.begin(), "Veltrane");
+    platform::Framework fw;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    CommandLineRun r;
+    r.exitCode = fw.Init(static_cast<int>(args.size()), args.data());
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    return r;
+}
+
+TEST(CommandLine, HelpPrintsTheOptionsAndEndsTheProgramWithSuccess) {
+    CommandLineRun r = RunCommandLine({"--help"});
+    ASSERT_TRUE(r.exitCode.has_value()) << "the program ends at once";
+    EXPECT_EQ(*r.exitCode, 0);
+    EXPECT_EQ(r.out, platform::OptionsUsage());
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CommandLine, RefusedOptionsEndTheProgramWithCode2AndOneLine) {
+    for (const auto& args : {std::vector<const char*>{"--frobnicate"},
+                             std::vector<const char*>{"--headless", "--screenshot=3:shot.png"}}) {
+        CommandLineRun r = RunCommandLine(args);
+        ASSERT_TRUE(r.exitCode.has_value()) << args[0];
+        EXPECT_EQ(*r.exitCode, 2) << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("Veltrane: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << "points at the list: " << r.err;
+    }
+}
+
 TEST(InputScript, ReadsEveryEventKind) {
     std::vector<platform::ScriptedEvent> ev;
     std::string error;
     const std::string text = "# menu walk\n"
                              "frame 130: key down Return\n"
                              "frame 131: key up enter\n"
+                             "frame 131: key repeat backspace\n"
                              "\n"
                              "frame 140: mouse move 400 300\n"
                              "frame 141: mouse motion -5 3\n"
@@ -79,15 +181,17 @@ TEST(InputScript, ReadsEveryEventKind) {
                              "frame 151: focus gained\n"
                              "frame 200: quit\n";
     ASSERT_TRUE(platform::ParseInputScript(text, ev, error)) << error;
-    ASSERT_EQ(ev.size(), 10u);
+    ASSERT_EQ(ev.size(), 11u);
     EXPECT_EQ(ev[0].frame, 130u);
     EXPECT_EQ(ev[0].event.type, platform::InputEvent::Type::KeyDown);
     EXPECT_EQ(ev[0].event.key, platform::Dik::Return);
     EXPECT_EQ(ev[1].event.key, platform::Dik::Return) << "Enter is another name of Return";
-    EXPECT_EQ(ev[3].event.x, -5);
-    EXPECT_EQ(ev[5].event.button, 1);
-    EXPECT_EQ(ev[6].event.wheel, -120);
-    EXPECT_EQ(ev[9].event.type, platform::InputEvent::Type::Quit);
+    EXPECT_EQ(ev[2].event.type, platform::InputEvent::Type::KeyRepeat);
+    EXPECT_EQ(ev[2].event.key, 14) << "Backspace";
+    EXPECT_EQ(ev[4].event.x, -5);
+    EXPECT_EQ(ev[6].event.button, 1);
+    EXPECT_EQ(ev[7].event.wheel, -120);
+    EXPECT_EQ(ev[10].event.type, platform::InputEvent::Type::Quit);
     // Formatting gives lines the parser reads back to the same events.
     std::string again;
     for (const auto& e : ev) {
@@ -105,7 +209,7 @@ TEST(InputScript, ReadsEveryEventKind) {
 TEST(InputScript, NamesTheLineOfAnError) {
     const std::vector<std::string> bad{"frame 0: quit",         "frame 3 quit",  "frame 3: key down Nope",
                                        "frame 3: mouse down 9", "frame 3: jump", "frame 3: key down A extra",
-                                       "frame x: quit"};
+                                       "frame 3: key hold A",   "frame x: quit"};
     for (const auto& line : bad) {
         std::vector<platform::ScriptedEvent> ev;
         std::string error;

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Holds the game's folder order and keeps the platform's backends private.
+
+The game's folders form a line, platform <- behaviour <- objects <- DataMod, render, particles
+<- shell <- main.cpp: a header includes only headers of its own folder or of folders to its left
+(folders of one rank do not see each other's headers). A .cpp file may reach a process-wide
+object to its right, so it may include any game header. Nothing outside source/platform includes
+the platform's private backend headers, and no public platform header includes a library that
+only the backends use.
+
+Usage: check_layout.py SOURCE_DIR      checks the tree, prints each breach, exits 1 on any
+       check_layout.py --self-test     checks small made-up trees, one breach each
+"""
+import os
+import re
+import sys
+import tempfile
+
+RANK = {"platform": 0, "behaviour": 1, "objects": 2, "DataMod": 3, "render": 3, "particles": 3, "shell": 4}
+BACKEND_LIBRARIES = re.compile(r"^(SDL|epoxy/|GL/|assimp/|ft2build|freetype/|fontconfig/|stb|EGL/)")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def includes(path):
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                yield number, m.group(1) == "<", m.group(2)
+
+
+def breaches(source):
+    found = []
+    for folder, _, files in os.walk(source):
+        rel_folder = os.path.relpath(folder, source)
+        parts = rel_folder.split(os.sep)
+        top = parts[0]
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(folder, name)
+            where = os.path.relpath(path, source)
+            header = name.endswith(".h")
+            in_backend = top == "platform" and len(parts) > 1 and parts[1] == "backend"
+            for number, system, target in includes(path):
+                spot = f"{where}:{number}: includes {target}"
+                if system:
+                    if top == "platform" and header and not in_backend and BACKEND_LIBRARIES.match(target):
+                        found.append(f"{spot}: a public platform header names a backend library")
+                    elif top != "platform" and BACKEND_LIBRARIES.match(target):
+                        found.append(f"{spot}: only the platform's backends use this library")
+                    continue
+                first = target.split("/")[0]
+                if target.startswith(("backend/", "platform/backend/")):
+                    if not (top == "platform" and (in_backend or not header)):
+                        found.append(f"{spot}: backend headers are private to the platform's own sources")
+                    continue
+                if first not in RANK:
+                    continue  # a header of the file's own folder, named without its folder
+                if top == "platform":
+                    if first != "platform":
+                        found.append(f"{spot}: the platform includes no game header")
+                    continue
+                if not header or rel_folder == ".":
+                    continue  # .cpp files and main.cpp may reach process-wide objects to their right
+                if first != top and RANK[first] >= RANK.get(top, 99):
+                    found.append(f"{spot}: a {top} header may include only {top} or folders left of it")
+    return found
+
+
+def self_test():
+    cases = [
+        ("objects/Thing.h", '#include "shell/World.h"\n', True),
+        ("render/View.h", '#include "DataMod/Level.h"\n', True),
+        ("render/View.h", '#include "objects/GameObject.h"\n', False),
+        ("render/View.cpp", '#include "shell/Game.h"\n', False),
+        ("shell/Game.cpp", '#include "platform/backend/GlDevice.h"\n', True),
+        ("platform/Device.h", "#include <SDL2/SDL.h>\n", True),
+        ("platform/backend/Gl.h", "#include <epoxy/gl.h>\n", False),
+        ("platform/Device.h", '#include "shell/Game.h"\n', True),
+        ("platform/Device.h", '#include "backend/GlDevice.h"\n', True),
+        ("platform/Device.cpp", '#include "backend/GlDevice.h"\n', False),
+        ("shell/Input.h", "#include <SDL2/SDL.h>\n", True),
+    ]
+    failures = 0
+    for rel, text, breach in cases:
+        with tempfile.TemporaryDirectory() as root:
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path))
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            got = bool(breaches(root))
+            if got != breach:
+                failures += 1
+                print(f"self-test: {rel} with {text.strip()}: expected {'a breach' if breach else 'none'}")
+    return failures
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return 1 if self_test() else 0
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    found = breaches(sys.argv[1])
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
