@@ -1,14 +1,18 @@
-// DDS cube maps: what both backends accept and refuse, and the shipped night-city map (its
-// parts where they belong, faces that meet without seams).
+// DDS cube maps: what both backends accept and refuse, every face and mip level in its place
+// (in the file and sampled back on OpenGL), and the shipped night-city map (its parts where
+// they belong, faces that meet without seams).
 #include "DeviceTestSupport.h"
 
 #include "platform/Dds.h"
+#include "platform/Effect.h"
+#include "platform/Mesh.h"
 #include "platform/NullDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -115,6 +119,114 @@ TEST(CubeTextureFiles, OtherKindsOfDdsAreRefused) {
     Result r = Result::Ok;
     EXPECT_EQ(null.CreateCubeTextureFromFile("/no/such/cube.dds", &r), nullptr);
     EXPECT_EQ(r, Result::NotFound);
+}
+
+// Texel (face, level, x, y) of a 4 x 4 cube with levels of 4, 2 and 1 texels a side: blue is
+// the texel's number in its level, green the level, red the face.
+std::uint32_t Numbered(int face, int level, int x, int y) {
+    int edge = 4 >> level;
+    return 0xFF000000u | std::uint32_t(face) << 16 | std::uint32_t(level) << 8 | std::uint32_t(y * edge + x);
+}
+
+TEST(CubeTextureTexels, EveryFaceAndLevelIsReadFromItsPlaceInTheFile) {
+    std::string path = testing_support::WriteScratchFile("numbered.dds", MakeDdsCube({4, 3, true}, Numbered));
+    platform::DdsCube cube;
+    ASSERT_EQ(platform::ReadDdsCube(path, cube, true), Result::Ok);
+    ASSERT_EQ(cube.levels, 3);
+    // Faces of (16 + 4 + 1) texels of 4 bytes, one after the other.
+    ASSERT_EQ(cube.texels.size(), 6u * 84);
+    EXPECT_EQ(cube.Offset(0, 0), 0u);
+    EXPECT_EQ(cube.Offset(0, 1), 64u);
+    EXPECT_EQ(cube.Offset(1, 0), 84u);
+    EXPECT_EQ(cube.Offset(5, 2), 500u);
+    const struct {
+        int face, level, x, y;
+        std::uint8_t bgra[4];
+    } cases[] = {
+        {0, 0, 0, 0, {0, 0, 0, 255}}, {0, 0, 3, 3, {15, 0, 0, 255}}, {0, 1, 1, 0, {1, 1, 0, 255}},
+        {0, 2, 0, 0, {0, 2, 0, 255}}, {1, 0, 1, 0, {1, 0, 1, 255}},  {2, 0, 3, 2, {11, 0, 2, 255}},
+        {3, 1, 1, 1, {3, 1, 3, 255}}, {4, 1, 0, 1, {2, 1, 4, 255}},  {4, 2, 0, 0, {0, 2, 4, 255}},
+        {5, 0, 2, 1, {6, 0, 5, 255}}, {5, 1, 1, 1, {3, 1, 5, 255}},  {5, 2, 0, 0, {0, 2, 5, 255}},
+    };
+    for (const auto& c : cases) {
+        int edge = 4 >> c.level;
+        const std::uint8_t* t = cube.texels.data() + cube.Offset(c.face, c.level) + (c.y * edge + c.x) * 4;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(t[i], c.bgra[i]) << "face " << c.face << " level " << c.level << " texel " << c.x << ","
+                                       << c.y << " byte " << i;
+        }
+    }
+}
+
+// One colour per face and level, as sampled back through the OpenGL device.
+TEST(CubeTextureTexels, OpenGLSamplesEachFaceAtEachLevel) {
+    const std::uint32_t colours[6][3] = {
+        {0xFFFF0000, 0xFF800000, 0xFF400000}, {0xFF00FF00, 0xFF008000, 0xFF004000},
+        {0xFF0000FF, 0xFF000080, 0xFF000040}, {0xFFFFFF00, 0xFF808000, 0xFF404000},
+        {0xFFFF00FF, 0xFF800080, 0xFF400040}, {0xFF00FFFF, 0xFF008080, 0xFF004040},
+    };
+    // Straight at the middle of each face: even the one-texel level is read from its own
+    // face there, not blended with the neighbouring faces' texels.
+    const struct {
+        int face, level;
+        float dir[3];
+        testing_support::Rgb want;
+    } cases[] = {
+        {0, 0, {1, 0, 0}, {255, 0, 0}},    {0, 1, {1, 0, 0}, {128, 0, 0}},
+        {0, 2, {1, 0, 0}, {64, 0, 0}},     {1, 0, {-1, 0, 0}, {0, 255, 0}},
+        {1, 2, {-1, 0, 0}, {0, 64, 0}},    {2, 1, {0, 1, 0}, {0, 0, 128}},
+        {2, 2, {0, 1, 0}, {0, 0, 64}},     {3, 0, {0, -1, 0}, {255, 255, 0}},
+        {3, 1, {0, -1, 0}, {128, 128, 0}}, {4, 1, {0, 0, 1}, {128, 0, 128}},
+        {4, 2, {0, 0, 1}, {64, 0, 64}},    {5, 0, {0, 0, -1}, {0, 255, 255}},
+        {5, 2, {0, 0, -1}, {0, 64, 64}},
+    };
+    testing_support::GlDeviceHolder gl(8, 8);
+    ASSERT_NE(gl.Get(), nullptr);
+    platform::Device& device = *gl.Get();
+    auto file = MakeDdsCube({4, 3, true}, [&](int f, int level, int, int) { return colours[f][level]; });
+    Result r = Result::Fail;
+    auto cube = device.CreateCubeTextureFromFile(testing_support::WriteScratchFile("levels.dds", file), &r);
+    ASSERT_EQ(r, Result::Ok);
+    std::string errors;
+    auto effect =
+        platform::Effect::CreateFromFile(device, testing_support::WriteScratchFile("lod.fx", R"(@common
+uniform samplerCube g_CubeMapTexture;
+uniform vec3 g_Dir;
+uniform float g_Level;
+@vertex V
+void main() { gl_Position = vec4(aPosition, 1.0); }
+@fragment F
+void main() { fragColor = textureLod(g_CubeMapTexture, g_Dir, g_Level); }
+@technique T
+pass P vertex=V fragment=F ztest=off cull=none
+)"),
+                                         &r, &errors);
+    ASSERT_NE(effect, nullptr) << errors;
+    ASSERT_EQ(effect->SetTexture("g_CubeMapTexture", cube.get()), Result::Ok);
+    const float screen[3][8] = {
+        {-1, -1, 0.5f, 0, 0, 1, 0, 0}, {-1, 3, 0.5f, 0, 0, 1, 0, 0}, {3, -1, 0.5f, 0, 0, 1, 0, 0}};
+    auto vb = device.CreateVertexBuffer(sizeof screen, 0, platform::Mesh::VertexFvf, platform::Pool::Managed);
+    void* at = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &at), Result::Ok);
+    std::memcpy(at, screen, sizeof screen);
+    vb->Unlock();
+    device.SetStreamSource(vb.get(), 0, 32);
+    device.SetFvf(platform::Mesh::VertexFvf);
+    for (const auto& c : cases) {
+        const float level = static_cast<float>(c.level);
+        effect->SetValue("g_Dir", c.dir, sizeof c.dir);
+        effect->SetValue("g_Level", &level, sizeof level);
+        device.Clear(platform::ClearFlag::Target, 0xFF000000, 1.0f, 0);
+        unsigned passes = 0;
+        ASSERT_EQ(effect->Begin(&passes), Result::Ok);
+        ASSERT_EQ(effect->BeginPass(0), Result::Ok);
+        ASSERT_EQ(device.DrawPrimitive(platform::PrimitiveType::TriangleList, 0, 1), Result::Ok);
+        effect->End();
+        testing_support::Rgb got = testing_support::PixelAt(device, 4, 4);
+        EXPECT_NEAR(got.r, c.want.r, 2) << "face " << c.face << " level " << c.level;
+        EXPECT_NEAR(got.g, c.want.g, 2) << "face " << c.face << " level " << c.level;
+        EXPECT_NEAR(got.b, c.want.b, 2) << "face " << c.face << " level " << c.level;
+    }
 }
 
 // The shipped map, read texel by texel.

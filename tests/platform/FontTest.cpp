@@ -93,7 +93,7 @@ TEST(SpriteDrawing, ImageTopLeftGoesToThePosition) {
     EXPECT_EQ(device.Draws()[0].texture, tex.get());
     std::uint32_t color;
     std::memcpy(&color, &v[4], 4);
-    EXPECT_EQ(color, platform::MakeArgb(255, 225, 255, 40));
+    EXPECT_EQ(color, 0xFFE1FF28u) << "alpha 255, red 225, green 255, blue 40";
 }
 
 } // namespace
