@@ -25,13 +25,26 @@ void Compiler::Line(const std::string& text) {
     out << text << '\n' << std::flush;
 }
 
+void Compiler::Usage() {
+    Line("csg in out");
+    Line("in\t- MAP file");
+}
+
+bool Compiler::IsHelpRequest(const std::string& argument) {
+    return argument == "--help" || argument == "-h";
+}
+
 int Compiler::Run(const std::vector<std::string>& arguments) {
     if (arguments.size() != 1) {
-        Line("csg in out");
-        Line("in\t- MAP file");
+        Usage();
         return 1;
     }
     const std::string& argument = arguments.front();
+    // Asked for, the usage is the answer rather than a failure.
+    if (IsHelpRequest(argument)) {
+        Usage();
+        return 0;
+    }
     const std::string baseName = BaseName(argument);
     if (baseName.size() < shortestBaseName) {
         Line("Map name too short: " + argument + "!");
@@ -57,6 +70,11 @@ int Compiler::Run(const std::vector<std::string>& arguments) {
             return 0;
         case CmfWriter::Result::NoWadPair:
             Line("Unable to find WAD files used in map!");
+            // That line blames the archives; for a map without a single entity the real cause
+            // is elsewhere, so say it where diagnostics go.
+            if (entities.empty()) {
+                err << baseName << ": the map holds no entity\n" << std::flush;
+            }
             return 1;
         case CmfWriter::Result::WriteFailed:
             err << outputName << ": cannot write: " << error << '\n' << std::flush;

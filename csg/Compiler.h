@@ -16,6 +16,7 @@ class Compiler {
 
     // Runs one compilation; `arguments` excludes the program name. Returns the exit status:
     // 0 on success, 1 on every failure, 3 after a polygon whose corners cannot be ordered.
+    // A lone "--help" or "-h" prints the usage and returns 0.
     int Run(const std::vector<std::string>& arguments);
 
     // The part of the argument after its last '\' or '/'.
@@ -25,6 +26,9 @@ class Compiler {
 
   private:
     void Line(const std::string& text);
+    // The two usage lines on `out`.
+    void Usage();
+    static bool IsHelpRequest(const std::string& argument);
 
     std::ostream& out;
     std::ostream& err;

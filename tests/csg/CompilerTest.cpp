@@ -36,6 +36,30 @@ TEST(CsgCompiler, WrongArgumentCountPrintsUsageAndFails) {
     }
 }
 
+// Only a lone "--help" or "-h" asks for the usage; a path that merely ends in one is a map name.
+TEST(CsgCompiler, HelpRequestPrintsUsageAndSucceeds) {
+    const std::string usage = "csg in out\nin\t- MAP file\n";
+    struct Case {
+        std::string argument;
+        std::string out;
+        int status;
+    } cases[] = {
+        {"--help", usage, 0},
+        {"-h", usage, 0},
+        {"./--help", "Parsing --help...\nError parsing ./--help!\n", 1},
+        {"x/-h", "Map name too short: x/-h!\n", 1},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.Write("level.map", goodMap);
+        dir.Write("tex.wad", StandardWad());
+        RunResult run = RunCompiler(dir.Path(), {c.argument});
+        EXPECT_EQ(run.out, c.out) << c.argument;
+        EXPECT_EQ(run.status, c.status) << c.argument;
+        EXPECT_EQ(Listing(dir), (std::set<std::string>{"level.map", "tex.wad"})) << c.argument;
+    }
+}
+
 TEST(CsgCompiler, OutputIsNamedAfterTheBaseNameAndLandsInTheCurrentFolder) {
     struct Case {
         std::string argument;
@@ -109,8 +133,27 @@ TEST(CsgCompiler, MissingWadPairFailsAndKeepsAnEarlierLevel) {
     EXPECT_EQ(run.out, "Parsing level.map...\nEntities:\t2\nPolygons:\t0\nTextures:\t0\n"
                        "Unable to find WAD files used in map!\n");
     EXPECT_EQ(run.status, 1);
+    // The entities are there, so the archive line says it all.
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(dir.Read("level.cmf"), "earlier level");
     EXPECT_EQ(Listing(dir), (std::set<std::string>{"level.map", "tex.wad", "level.cmf"}));
+}
+
+// A map without a single entity keeps its archive line on standard output and names the real
+// cause on standard error. Comment lines alone make no entity either.
+TEST(CsgCompiler, MapWithoutEntitiesSaysSoOnStandardError) {
+    for (const std::string text : {"", "// nothing here yet\n// still nothing\n"}) {
+        ScratchDir dir;
+        dir.Write("tex.wad", StandardWad());
+        dir.Write("empty.map", text);
+        RunResult run = RunCompiler(dir.Path(), {"maps/empty.map"});
+        EXPECT_EQ(run.out, "Parsing empty.map...\nEntities:\t0\nPolygons:\t0\nTextures:\t0\n"
+                           "Unable to find WAD files used in map!\n")
+            << text;
+        EXPECT_EQ(run.err, "empty.map: the map holds no entity\n") << text;
+        EXPECT_EQ(run.status, 1) << text;
+        EXPECT_EQ(Listing(dir), (std::set<std::string>{"empty.map", "tex.wad"})) << text;
+    }
 }
 
 TEST(CsgCompiler, WadErrorsPrintOneLineAndFail) {
@@ -173,18 +216,29 @@ TEST(CsgCompiler, UnorderablePolygonStopsWithStatus3) {
 
 // The program itself: what reaches the real standard output and error, and the exit status.
 TEST(CsgProgram, RealProgramStreamsAndStatus) {
+    const std::string usage = "csg in out\nin\t- MAP file\n";
     struct Case {
         const char* label;
         std::string arguments;
         std::string map;
         int status;
         std::string out;
+        std::string err;
+        bool writesLevel;
     } cases[] = {
         {"success", "level.map", goodMap, 0,
-         "Parsing level.map...\nEntities:\t1\nPolygons:\t6\nTextures:\t1\n"},
-        {"usage", "", goodMap, 1, "csg in out\nin\t- MAP file\n"},
+         "Parsing level.map...\nEntities:\t1\nPolygons:\t6\nTextures:\t1\n", "", true},
+        {"usage", "", goodMap, 1, usage, "", false},
+        {"help", "--help", goodMap, 0, usage, "", false},
+        {"short help", "-h", goodMap, 0, usage, "", false},
+        // The map's last line (12) lacks its line break.
         {"parse failure", "level.map", goodMap.substr(0, goodMap.size() - 1), 1,
-         "Parsing level.map...\nError reading entity!\nError parsing level.map!\n"},
+         "Parsing level.map...\nError reading entity!\nError parsing level.map!\n",
+         "level.map:12: Error reading entity!\n", false},
+        {"no entity", "level.map", "", 1,
+         "Parsing level.map...\nEntities:\t0\nPolygons:\t0\nTextures:\t0\n"
+         "Unable to find WAD files used in map!\n",
+         "level.map: the map holds no entity\n", false},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -196,10 +250,8 @@ TEST(CsgProgram, RealProgramStreamsAndStatus) {
         ASSERT_TRUE(WIFEXITED(raw)) << c.label;
         EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.label;
         EXPECT_EQ(dir.Read("stdout.txt"), c.out) << c.label;
-        EXPECT_EQ(dir.Exists("level.cmf"), c.status == 0) << c.label;
-        if (c.status == 0) {
-            EXPECT_EQ(dir.Read("stderr.txt"), "") << c.label;
-        }
+        EXPECT_EQ(dir.Read("stderr.txt"), c.err) << c.label;
+        EXPECT_EQ(dir.Exists("level.cmf"), c.writesLevel) << c.label;
     }
 }
 
