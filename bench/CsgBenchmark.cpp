@@ -122,20 +122,22 @@ void BM_UnionGenerated(benchmark::State& state) {
     Union(state, PrepareGenerated(static_cast<int>(state.range(0))));
 }
 
+const std::string largeMap = "msrevive/NewDeralia.map";
+
 void BM_CompileNewDeralia(benchmark::State& state) {
-    if (CorpusScratch::CorpusDir().empty()) {
-        state.SkipWithError("corpus folder absent (set VELTRANE_CORPUS_DIR)");
+    if (CorpusScratch::FindMap(largeMap).empty()) {
+        state.SkipWithError(("corpus map " + largeMap + " absent (set VELTRANE_CORPUS_DIR)").c_str());
         return;
     }
-    Compile(state, PrepareCorpus("msrevive/NewDeralia.map"));
+    Compile(state, PrepareCorpus(largeMap));
 }
 
 void BM_UnionNewDeralia(benchmark::State& state) {
-    if (CorpusScratch::CorpusDir().empty()) {
-        state.SkipWithError("corpus folder absent (set VELTRANE_CORPUS_DIR)");
+    if (CorpusScratch::FindMap(largeMap).empty()) {
+        state.SkipWithError(("corpus map " + largeMap + " absent (set VELTRANE_CORPUS_DIR)").c_str());
         return;
     }
-    Union(state, PrepareCorpus("msrevive/NewDeralia.map"));
+    Union(state, PrepareCorpus(largeMap));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -40,9 +41,20 @@ fs::path CorpusScratch::CorpusDir() {
     return fs::is_directory(dir) ? dir : fs::path();
 }
 
+fs::path CorpusScratch::FindMap(const std::string& relativeMap) {
+    const fs::path corpus = CorpusDir();
+    if (corpus.empty() || !fs::is_regular_file(corpus / relativeMap)) {
+        return {};
+    }
+    return corpus / relativeMap;
+}
+
 CorpusScratch::CorpusScratch(const std::string& relativeMap) {
     const fs::path corpus = CorpusDir();
-    const fs::path map = corpus / relativeMap;
+    const fs::path map = FindMap(relativeMap);
+    if (map.empty()) {
+        throw std::runtime_error("corpus map " + relativeMap + " is absent");
+    }
     mapName = map.filename().string();
     fs::create_symlink(map, scratch.Path() / mapName);
 
@@ -111,8 +123,4 @@ CorpusScratch::CorpusScratch(const std::string& relativeMap) {
         scratch.Write(name, TinyWad(first ? missing : std::vector<WadEntry>{}));
         first = false;
     }
-}
-
-std::string CorpusScratch::MapText() const {
-    return ReadBinaryFile(scratch.Path() / mapName);
 }

@@ -13,14 +13,15 @@ class CorpusScratch {
   public:
     // The corpus folder, or an empty path when it is absent.
     static std::filesystem::path CorpusDir();
+    // The corpus map `relativeMap` (for example "ericw-tools/hl_basic.map"), or an empty path
+    // when the corpus or that map is absent: tests skip then.
+    static std::filesystem::path FindMap(const std::string& relativeMap);
 
-    // Sets up the folder for `relativeMap` (for example "ericw-tools/hl_basic.map").
+    // Sets up the folder for `relativeMap`, which FindMap must have found.
     explicit CorpusScratch(const std::string& relativeMap);
 
     const std::filesystem::path& Path() const { return scratch.Path(); }
     const std::string& MapName() const { return mapName; }
-    // The map's text, for tests that load it in-process.
-    std::string MapText() const;
 
   private:
     ScratchDir scratch;
