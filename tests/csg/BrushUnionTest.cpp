@@ -1,5 +1,6 @@
 // The union of an entity's brushes on small cases whose answer is known: overlapping, touching,
-// identical and isolated cubes, a needless split, and texture coordinates carried through cuts.
+// identical and isolated cubes, a needless split, texture coordinates carried through cuts, and
+// wedges whose slanted faces cut and are cut by a cube.
 #include "BrushUnion.h"
 #include "TestSupport.h"
 
@@ -206,6 +207,131 @@ TEST(CsgBrushUnion, CutCornersCarryTheTextureProjection) {
         }
     }
     EXPECT_GT(cutCorners, 0);
+}
+
+// Area of the polygons facing `normal`, whatever their texture.
+double NormalArea(const MapEntity& entity, const Vector3& normal) {
+    double area = 0;
+    for (const Polygon& polygon : entity.polygons) {
+        if (polygon.plane.Normal().Dot(normal) > 0.999999) {
+            area += Area(polygon);
+        }
+    }
+    return area;
+}
+
+// A wedge: a triangular prism whose slanted face x + z = 384 runs from the top of its west face
+// (x = 128, z = 256) down to its bottom edge at x = 384, for y from 0 to 256. The slanted face
+// carries the 128 x 64 brick, u along x, v down y shifted by 32 texels.
+const std::string wedgeEast = R"({
+( 128 0 0 ) ( 128 1 0 ) ( 128 0 1 ) stone [ 0 -1 0 0 ] [ 0 0 -1 0 ] 0 1 1
+( 128 0 0 ) ( 128 0 1 ) ( 129 0 0 ) stone [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1
+( 128 0 0 ) ( 129 0 0 ) ( 128 1 0 ) stone [ -1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1
+( 384 256 0 ) ( 385 256 0 ) ( 384 256 1 ) stone [ -1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1
+( 384 0 0 ) ( 128 0 256 ) ( 128 256 256 ) brick [ 1 0 0 0 ] [ 0 -1 0 32 ] 0 1 1
+}
+)";
+
+// A wedge lying across the cube's front face: the prism x >= 0, z >= 0, x + z <= 256 for y from
+// -128 to 128. Its slanted face carries the 32 x 32 metal, u along y shifted by 16 texels, v
+// along -x.
+const std::string wedgeAcross = R"({
+( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) stone [ 0 -1 0 0 ] [ 0 0 -1 0 ] 0 1 1
+( 0 -128 0 ) ( 0 -128 1 ) ( 1 -128 0 ) stone [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1
+( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) stone [ -1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1
+( 0 128 0 ) ( 1 128 0 ) ( 0 128 1 ) stone [ -1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1
+( 256 0 0 ) ( 0 0 256 ) ( 0 256 256 ) metal [ 0 1 0 16 ] [ -1 0 0 0 ] 0 1 1
+}
+)";
+
+// A cube of 256 map units (2 world units) and a wedge through it. Expected areas were worked out
+// on paper in world units (map x, z, y become world x, y, z; 128 map units make 1); the world
+// normal of either slanted face is (1, 1, 0) / sqrt 2.
+struct WedgeCase {
+    const char* label;
+    std::string brushes;
+    // Area facing -x, +x, -y (map down), +y (map up), -z (map front), +z (map back), the slope.
+    double areas[7];
+    // A corner the cube cuts into the slanted face, in map units, and its texture coordinates.
+    Vector3 mapCorner;
+    double u;
+    double v;
+};
+
+TEST(CsgBrushUnion, WedgeThroughACubeKeepsTheOutsideAreaAndTheSlopesTexture) {
+    const double r2 = std::sqrt(2.0);
+    const WedgeCase cases[] = {
+        // The wedge pokes out of the cube's east face: beyond x = 256 it is a prism with a right
+        // triangle of legs 1 as its end. West and up: the cube's 4. The cube's east face loses
+        // the 2 x 1 rectangle z < 128 (4 - 2 = 2). Down: the cube's 4 + the wedge's bottom beyond
+        // the cube, 1 x 2. Front and back: 4 + the end triangle 0.5. Slope beyond the cube:
+        // sqrt 2 long, 2 wide. Total 25 + 2 sqrt 2.
+        // Texture: on the whole slanted face u = x / 128 runs from 1 to 3 and is shifted by one
+        // whole repeat to 0..2; at the cut x = 256 it is 1. v = (-y + 32) / 64 runs from 0.5 to
+        // -3.5, crosses zero and stays; at y = 256 it is -3.5.
+        {"wedge out of the east face",
+         BoxBrush(0, 0, 0, 256, 256, 256) + wedgeEast,
+         {4, 2, 6, 4, 4.5, 4.5, 2 * r2},
+         {256, 256, 128},
+         1.0,
+         -3.5},
+        // The wedge's triangle end covers the lower-left half of the cube's front face, which
+        // keeps the triangle x + z >= 256 (2). Front also gets the wedge's own end triangle
+        // (2). West and down: the cube's 2 x 2 and the wedge's 2 x 1 in front of it (6 each).
+        // East, up and back: the cube's 4. The slope in front of the cube: 2 sqrt 2 long, 1
+        // wide. Total 28 + 2 sqrt 2.
+        // Texture: u = (y + 16) / 32 runs from -3.5 to 4.5; the smallest whole shift toward zero
+        // is -3 (from -3.5), giving -0.5..7.5, so at the cut y = 0 it is 3.5. v = -x / 32 runs
+        // from 0 to -8 and stays; at x = 256 it is -8.
+        {"wedge across the front face",
+         BoxBrush(0, 0, 0, 256, 256, 256) + wedgeAcross,
+         {6, 4, 6, 4, 4, 4, 2 * r2},
+         {256, 0, 0},
+         3.5,
+         -8.0},
+        // The same solids in the other order: the cube now keeps the shared faces, the surface
+        // and the slope are the same.
+        {"wedge across the front face, wedge first",
+         wedgeAcross + BoxBrush(0, 0, 0, 256, 256, 256),
+         {6, 4, 6, 4, 4, 4, 2 * r2},
+         {256, 0, 0},
+         3.5,
+         -8.0},
+    };
+    const Vector3 normals[7] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0},           {0, 1, 0},
+                                {0, 0, -1}, {0, 0, 1}, Vector3{1, 1, 0} / r2};
+    for (const WedgeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir dir;
+        LoadedMap loaded = Load(dir, c.brushes);
+        ASSERT_EQ(loaded.entities.size(), 1u);
+        const MapEntity& world = loaded.entities[0];
+        ASSERT_EQ(world.brushes.size(), 2u);
+        double total = 0;
+        for (int k = 0; k < 7; ++k) {
+            EXPECT_NEAR(NormalArea(world, normals[k]), c.areas[k], 1e-9) << "facing " << k;
+            total += c.areas[k];
+        }
+        // Nothing faces any other way.
+        EXPECT_NEAR(TotalArea(world), total, 1e-9);
+        ExpectNothingInside(world);
+
+        const Vector3 corner = Vector3{c.mapCorner.x, c.mapCorner.z, c.mapCorner.y} / 128;
+        int found = 0;
+        for (const Polygon& polygon : world.polygons) {
+            if (polygon.plane.Normal().Dot(normals[6]) < 0.999999) {
+                continue;
+            }
+            for (const Vertex& v : polygon.vertices) {
+                if ((v.position - corner).Length() < 1e-9) {
+                    ++found;
+                    EXPECT_NEAR(v.u, c.u, 1e-9);
+                    EXPECT_NEAR(v.v, c.v, 1e-9);
+                }
+            }
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 // The union visits only brushes found through a coarse grid; the result must be what testing
