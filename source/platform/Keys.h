@@ -1,6 +1,6 @@
 // Key codes the game speaks: the classic PC scan codes (keyboard state, 0..255) and the
 // classic virtual-key codes (key events and window messages), with a readable name per key
-// for input scripts. The mapping from SDL lives in SdlKeys.cpp.
+// for input scripts. The mapping from SDL lives in backend/SdlKeys.cpp.
 #pragma once
 
 #include <string>

@@ -4,21 +4,16 @@
 #pragma once
 
 #include "platform/Device.h"
+#include "platform/ScreenVertex.h"
 
 #include <memory>
 #include <vector>
 
 namespace platform {
 
-struct ScreenVertex {
-    float x, y, z, rhw;
-    Color color;
-    float u, v;
-};
-
 class QuadBatch {
   public:
-    static constexpr std::uint32_t VertexFvf = Fvf::XyzRhw | Fvf::Diffuse | Fvf::Tex1;
+    static constexpr std::uint32_t VertexFvf = ScreenVertexFvf;
 
     void Add(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color color);
     bool Empty() const { return vertices.empty(); }
