@@ -11,6 +11,9 @@
 
 namespace datamod {
 
+using objects::LevelPolygon;
+using objects::LevelVertex;
+
 namespace {
 
 // The smallest record of each kind, so that a count can be checked against the bytes left
@@ -256,7 +259,7 @@ const LevelPolygon& Level::WorldPolygon(std::size_t i) const {
     return entities.front().polygons.at(i);
 }
 
-std::span<const LevelPolygon> Level::WorldPolygons() const {
+objects::LevelView Level::WorldPolygons() const {
     if (entities.empty()) {
         return {};
     }

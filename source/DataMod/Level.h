@@ -6,7 +6,7 @@
 
 #include "Exception.h"
 #include "LevelEntity.h"
-#include "LevelPolygon.h"
+#include "objects/LevelPolygon.h"
 
 #include "platform/Device.h"
 
@@ -57,8 +57,8 @@ class Level {
 
     // The world geometry: the first entity's polygons, in file order.
     std::size_t WorldPolygonCount() const;
-    const LevelPolygon& WorldPolygon(std::size_t i) const;
-    std::span<const LevelPolygon> WorldPolygons() const;
+    const objects::LevelPolygon& WorldPolygon(std::size_t i) const;
+    objects::LevelView WorldPolygons() const;
 
     // One buffer per world polygon, same order; owned by the level.
     const std::vector<std::unique_ptr<platform::VertexBuffer>>& VertexBuffers() const {

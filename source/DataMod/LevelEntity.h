@@ -2,7 +2,7 @@
 // polygons. Only the first entity's polygons (the world's) are drawn and collided with.
 #pragma once
 
-#include "LevelPolygon.h"
+#include "objects/LevelPolygon.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ struct LevelEntity {
     std::string className;
     std::uint32_t propertyCount = 0; // as read; equals keys.size()
     std::uint32_t polygonCount = 0;  // as read; equals polygons.size()
-    std::vector<LevelPolygon> polygons;
+    std::vector<objects::LevelPolygon> polygons;
     std::vector<std::string> keys;
     std::vector<std::string> values; // values[i] belongs to keys[i]
 };

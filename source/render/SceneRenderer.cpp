@@ -169,7 +169,7 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
     for (unsigned p = 0; p < passes; ++p) {
         fx->BeginPass(p);
         for (std::size_t i = 0; i < buffers.size(); ++i) {
-            const datamod::LevelPolygon& polygon = level->WorldPolygon(i);
+            const objects::LevelPolygon& polygon = level->WorldPolygon(i);
             auto t = static_cast<std::size_t>(polygon.textureIndex);
             fx->SetTexture("g_MeshTexture", t < textures.size() ? textures[t] : nullptr);
             fx->CommitChanges();

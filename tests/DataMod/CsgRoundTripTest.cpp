@@ -1,7 +1,7 @@
 // The level road end to end: the real csg compiles a map written here, and the game's loader
 // reads the result back into entities, world vertex buffers, textures and objects.
 #include "GameHarness.h"
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 
 #include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
@@ -73,7 +73,7 @@ class LevelRoundTrip : public ::testing::Test {
             << "csg wrote nothing; see " << dir / "csg.log";
     }
 
-    datamod_tests::TempFolder dir;
+    testing_support::ScratchFolder dir;
     testing_support::GameHarness h;
 };
 
@@ -112,7 +112,7 @@ TEST_F(LevelRoundTrip, EntitiesPairsPolygonsBuffersAndTexturesLineUp) {
     bool farCorner = false;
     int ghostFaces = 0;
     for (std::size_t i = 0; i < level->WorldPolygonCount(); ++i) {
-        const datamod::LevelPolygon& p = level->WorldPolygon(i);
+        const auto& p = level->WorldPolygon(i);
         SCOPED_TRACE("polygon " + std::to_string(i));
         ASSERT_EQ(p.vertexCount, 4u);
         ASSERT_EQ(p.vertices.size(), 4u);
@@ -125,7 +125,7 @@ TEST_F(LevelRoundTrip, EntitiesPairsPolygonsBuffersAndTexturesLineUp) {
         ASSERT_EQ(vb.Size(), 4u * 32u);
         EXPECT_EQ(vb.GetPool(), platform::Pool::Managed);
         for (std::size_t k = 0; k < 4; ++k) {
-            const datamod::LevelVertex& v = p.vertices[k];
+            const auto& v = p.vertices[k];
             EXPECT_NEAR(p.plane[0] * v.x + p.plane[1] * v.y + p.plane[2] * v.z + p.plane[3], 0.0f, 1e-5f);
             farCorner |= v.x == 1.0f && v.y == 0.5f && v.z == 2.0f;
             float stored[8];

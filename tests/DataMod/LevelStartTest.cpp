@@ -1,7 +1,7 @@
 // Starting the shipped levels from the menu, and the way back when a level cannot be read.
 #include "CmfBuilder.h"
 #include "GameHarness.h"
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 
 #include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
@@ -58,7 +58,7 @@ TEST_P(ShippedLevel, StartsFromTheMenuWithItsObjectsMeshesAndBounds) {
     // Every object stands in the level: above a floor polygon and below a ceiling one.
     auto inside = [&](const platform::Vec3& p) {
         bool floor = false, ceiling = false;
-        for (const datamod::LevelPolygon& poly : level->WorldPolygons()) {
+        for (const auto& poly : level->WorldPolygons()) {
             float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
             for (const auto& v : poly.vertices) {
                 minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
@@ -90,15 +90,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Values(0, 1, 2));
 
 TEST(LevelStart, ADamagedLevelReturnsToTheMenuWithNothingLeft) {
     datamod::RegisterObjectFactories();
-    datamod_tests::TempFolder media;
+    testing_support::ScratchFolder media;
     std::filesystem::create_directories(media / "levels");
     std::filesystem::create_directories(media / "textures");
-    datamod_tests::CmfBuilder b;
-    b.entities.push_back(datamod_tests::CmfBuilder::World({datamod_tests::CmfBuilder::FloorQuad(0)}));
-    b.entities.push_back(datamod_tests::CmfBuilder::Point("player_spawn", {}));
+    testing_support::CmfBuilder b;
+    b.entities.push_back(testing_support::CmfBuilder::World({testing_support::CmfBuilder::FloorQuad(0)}));
+    b.entities.push_back(testing_support::CmfBuilder::Point("player_spawn", {}));
     std::vector<std::uint8_t> bytes = b.Bytes();
     bytes.resize(bytes.size() - 2);
-    datamod_tests::WriteBytes(media / "levels" / "new_level1.cmf", bytes);
+    testing_support::WriteBytes(media / "levels" / "new_level1.cmf", bytes);
 
     testing_support::GameHarness h(0.1, 1024, 768, media.Path().string());
     ASSERT_TRUE(h.RunUntil(GameState::Menu));
@@ -112,7 +112,7 @@ TEST(LevelStart, ADamagedLevelReturnsToTheMenuWithNothingLeft) {
     EXPECT_TRUE(h.world().Objects(KindPlayer)->empty());
 
     // Mended, the same level starts.
-    datamod_tests::WriteBytes(media / "levels" / "new_level1.cmf", b.Bytes());
+    testing_support::WriteBytes(media / "levels" / "new_level1.cmf", b.Bytes());
     h.RunFrames(1);
     h.game().SetState(GameState::LoadLevel);
     h.RunFrames(1);

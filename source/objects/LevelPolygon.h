@@ -1,14 +1,16 @@
 // A convex, planar polygon of a compiled level, corners in boundary order so it draws as a
-// triangle fan from its first corner.
+// triangle fan from its first corner; and the read-only view of the level's world polygons
+// that the ray and contact queries walk.
 #pragma once
 
 #include "LevelVertex.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-namespace datamod {
+namespace objects {
 
 struct LevelPolygon {
     int textureIndex = 0;          // into the level's texture names; checked on loading
@@ -17,4 +19,7 @@ struct LevelPolygon {
     std::vector<LevelVertex> vertices;
 };
 
-} // namespace datamod
+// The world geometry in file order; queries walk all of it. Tests pass a few polygons.
+using LevelView = std::span<const LevelPolygon>;
+
+} // namespace objects

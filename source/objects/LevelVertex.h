@@ -1,11 +1,11 @@
 // One corner of a level polygon: world position and texture coordinates in texture repeats.
 #pragma once
 
-namespace datamod {
+namespace objects {
 
 struct LevelVertex {
     float x = 0, y = 0, z = 0;
     float u = 0, v = 0;
 };
 
-} // namespace datamod
+} // namespace objects
