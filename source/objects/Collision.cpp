@@ -1,0 +1,235 @@
+#include "Collision.h"
+
+#include "GameObject.h"
+
+#include <cmath>
+
+namespace objects {
+
+using platform::Vec3;
+
+namespace {
+
+// Barycentric coordinates of p (relative to the triangle's first corner) along e1 and e2.
+struct Barycentric {
+    float u, v;
+};
+Barycentric Coordinates(const Vec3& e1, const Vec3& e2, const Vec3& p) {
+    const float d11 = platform::Dot(e1, e1), d22 = platform::Dot(e2, e2), d12 = platform::Dot(e1, e2);
+    const float p1 = platform::Dot(p, e1), p2 = platform::Dot(p, e2);
+    const float k = 1.0f / (d11 * d22 - d12 * d12);
+    return {k * (d22 * p1 - d12 * p2), k * (d11 * p2 - d12 * p1)};
+}
+
+Vec3 Corner(const LevelPolygon& polygon, std::size_t i) {
+    const LevelVertex& v = polygon.vertices[i];
+    return {v.x, v.y, v.z};
+}
+
+Vec3 Normal(const LevelPolygon& polygon) {
+    return {polygon.plane[0], polygon.plane[1], polygon.plane[2]};
+}
+
+// Calls hit(a, b, c) for each fan triangle until it returns true; true when one did.
+template <class Hit> bool AnyFanTriangle(const LevelPolygon& polygon, Hit&& hit) {
+    if (polygon.vertices.size() < 3) {
+        return false;
+    }
+    const Vec3 a = Corner(polygon, 0);
+    for (std::size_t j = 2; j < polygon.vertices.size(); ++j) {
+        if (hit(a, Corner(polygon, j - 1), Corner(polygon, j))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr float Far = 1000000.0f;
+
+} // namespace
+
+bool RaySphere(const Vec3& origin, const Vec3& direction, const Vec3& centre, float radius, float* t) {
+    const float a = platform::Dot(direction, direction);
+    const Vec3 m = origin - centre;
+    const float b = 2.0f * platform::Dot(m, direction);
+    const float c = platform::Dot(m, m) - radius * radius;
+    const float disc = b * b - 4.0f * a * c;
+    if (disc < 0) {
+        return false;
+    }
+    const float s = std::sqrt(disc);
+    const float farRoot = (s - b) / (2.0f * a);
+    const float nearRoot = (-b - s) / (2.0f * a);
+    if (farRoot < 0) {
+        return false;
+    }
+    if (t) {
+        *t = nearRoot >= 0 ? nearRoot : farRoot;
+    }
+    return true;
+}
+
+bool RayTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3* normal, const Vec3& origin,
+                 const Vec3& direction, const float* maxT, float* t) {
+    const Vec3 e1 = b - a, e2 = c - a;
+    const Vec3 n = normal ? *normal : platform::Cross(e1, e2);
+    const float hitT = -platform::Dot(n, origin - a) / platform::Dot(n, direction);
+    if (t) {
+        *t = hitT;
+    }
+    const float limit = maxT ? *maxT : 1.0f;
+    // Written so that a not-a-number distance (a ray along the plane) misses.
+    if (!(hitT >= 0 && hitT <= limit)) {
+        return false;
+    }
+    const Barycentric uv = Coordinates(e1, e2, origin + hitT * direction - a);
+    return uv.u > 0 && uv.v > 0 && uv.u + uv.v <= 1;
+}
+
+Vec3 RayLevelNormal(LevelView level, const Vec3& origin, const Vec3& direction) {
+    float best = 1000;
+    Vec3 result;
+    const Vec3 d = platform::Normalize(direction);
+    const float maxT = 100;
+    for (const LevelPolygon& polygon : level) {
+        const Vec3 n = platform::Normalize(Normal(polygon));
+        if (platform::Dot(direction, n) > 0) {
+            continue; // the ray would leave through the polygon's back
+        }
+        AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+            float t = 0;
+            if (RayTriangle(a, b, c, &n, origin, d, &maxT, &t) && t < best) {
+                best = t;
+                result = n;
+            }
+            return false;
+        });
+    }
+    return platform::Normalize(result);
+}
+
+Vec3 BeamEndPoint(LevelView level, const Vec3& direction, const Vec3& origin) {
+    float best = Far;
+    Vec3 end = origin + Far * direction;
+    for (const LevelPolygon& polygon : level) {
+        const Vec3 n = Normal(polygon);
+        const float den = platform::Dot(n, direction);
+        if (den >= -0.001f && den <= 0.001f) {
+            continue; // the ray runs along the polygon
+        }
+        const float t = (-polygon.plane[3] - platform::Dot(n, origin)) / den;
+        if (!(t > 0 && t < best) || polygon.vertices.size() <= 2) {
+            continue;
+        }
+        const Vec3 p = origin + t * direction;
+        AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+            const Barycentric uv = Coordinates(b - a, c - a, p - a);
+            if (uv.u >= 0 && uv.v >= 0 && uv.u + uv.v <= 1) {
+                best = t;
+                const Vec3 towardRay = den <= 0 ? n : -n;
+                end = p + 0.01f * platform::Normalize(towardRay);
+            }
+            return false;
+        });
+    }
+    return end;
+}
+
+GameObject* PickObject(const ObjectList& candidates, const ObjectList& bombs, const GameObject* skip,
+                       const Vec3& direction, const Vec3& origin, float* t) {
+    float best = Far;
+    GameObject* hit = nullptr;
+    auto consider = [&](GameObject& o) {
+        float at = 0;
+        if (RaySphere(origin, direction, o.position, o.scale.x * o.body.radius, &at) && at > 0 && at < best) {
+            best = at;
+            hit = &o;
+            if (t) {
+                *t = at;
+            }
+        }
+    };
+    for (const auto& o : candidates) {
+        if (o.get() != skip) {
+            consider(*o);
+        }
+    }
+    for (const auto& o : bombs) {
+        consider(*o);
+    }
+    return hit;
+}
+
+void LevelContactPass(LevelView level, GameObject& player) {
+    PhysicsBody& body = player.body;
+    std::array<Vec3, 8> corners;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3& c = body.box.corners[k];
+        corners[k] = player.position + Vec3{player.scale.x * c.x, player.scale.y * c.y, player.scale.z * c.z};
+    }
+    Vec3 previous;
+    for (const LevelPolygon& polygon : level) {
+        const Vec3 n = platform::Normalize(Normal(polygon));
+        // A run of polygons sharing the normal of the one just touched is passed over.
+        if (n.x == previous.x && n.y == previous.y && n.z == previous.z) {
+            continue;
+        }
+        previous = {};
+        const float vn = platform::Dot(body.velocity, n);
+        const float upness = platform::Dot(body.up, n);
+        if (vn > 0 || (vn == 0 && upness < 0)) {
+            continue;
+        }
+        if (polygon.vertices.empty()) {
+            continue;
+        }
+        const float skin = upness > 0.9f ? 0.13f : 0.15f;
+        const Vec3 p0 = Corner(polygon, 0);
+        std::array<Vec3, 8> shifted;
+        std::array<bool, 8> side;
+        for (int k = 0; k < 8; ++k) {
+            shifted[k] = corners[k] - skin * n;
+            side[k] = platform::Dot(shifted[k] - p0, n) > 0;
+        }
+        bool touched = false;
+        for (int i = 0; i < 8 && !touched; ++i) {
+            if (side[i] == side[i ^ 1] && side[i] == side[i ^ 2] && side[i] == side[i ^ 4]) {
+                continue;
+            }
+            for (int m : {1, 2, 4}) {
+                if (touched || side[i ^ m] == side[i]) {
+                    continue;
+                }
+                const Vec3& other = shifted[i ^ m];
+                const bool otherLower = platform::Dot(other, n) <= platform::Dot(shifted[i], n);
+                const Vec3 start = otherLower ? other : shifted[i];
+                const Vec3 e = (otherLower ? shifted[i] : other) - start;
+                const float len = platform::Length(e);
+                const Vec3 dir = e / len;
+                float t = 0;
+                touched = AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+                    return RayTriangle(a, b, c, &n, start, dir, &len, &t);
+                });
+                if (!touched) {
+                    continue;
+                }
+                previous = n;
+                const Vec3 gravity = -9.8f * body.up * body.mass;
+                body.force += n * platform::Dot(gravity, -n);
+                const float upVelocity = platform::Dot(body.velocity, body.up);
+                if (std::fabs(upness - 1.0f) < 0.001f && -upVelocity > 9.0f) {
+                    player.health -= std::floor((platform::Length(body.velocity) - 9.0f) * 10.0f);
+                }
+                body.velocity -= n * platform::Dot(body.velocity, n);
+                if (platform::Dot(dir, n) > 0 && t > 0.15f) {
+                    player.position += n * (t - 0.075f);
+                }
+                if (upness > 0) {
+                    body.onGround = true;
+                }
+            }
+        }
+    }
+}
+
+} // namespace objects
