@@ -1,0 +1,191 @@
+// The rigid-body step of the bombs on hand-made bodies and polygons; expected numbers are
+// worked out by hand in the comments (mass 10, inverse mass 0.1, inverse inertia 1.2).
+#include "objects/PhysicsWorld.h"
+#include "objects/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using objects::LevelPolygon;
+using objects::PhysicsWorld;
+using objects::RigidState;
+using platform::Vec3;
+
+void ExpectVec(const Vec3& got, const Vec3& want, float tolerance = 1e-4f) {
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
+    EXPECT_NEAR(got.z, want.z, tolerance);
+}
+
+// A box of half-size h about the position, with the default body of every object.
+class Block : public objects::GameObject {
+  public:
+    Block(Vec3 at, float h) : GameObject(0) {
+        position = at;
+        auto& box = body.box;
+        box.min = {-h, -h, -h};
+        box.max = {h, h, h};
+        for (int k = 0; k < 8; ++k) {
+            box.corners[k] = {(k & 4) ? h : -h, (k & 1) ? h : -h, (k & 2) ? h : -h};
+        }
+        box.axes = {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+        box.halfExtents = {h, h, h};
+    }
+    void Update(double, float) override {}
+    RigidState& State(int index) { return body.states[index]; }
+};
+
+LevelPolygon Floor() {
+    LevelPolygon p;
+    p.plane = {0, 1, 0, 0};
+    // The fan's diagonal from (-5, -7) to (6, 5) stays off the box corners.
+    for (Vec3 c : {Vec3{-5, 0, -7}, Vec3{-5, 0, 5}, Vec3{6, 0, 5}, Vec3{6, 0, -7}}) {
+        p.vertices.push_back({c.x, c.y, c.z, 0, 0});
+    }
+    p.vertexCount = 4;
+    return p;
+}
+
+struct Bodies {
+    objects::ObjectList list;
+    Block& Add(Vec3 at, float h) {
+        list.push_back(std::make_unique<Block>(at, h));
+        return static_cast<Block&>(*list.back());
+    }
+};
+
+TEST(PhysicsWorld, ZeroStepOnlyTakesThePlacements) {
+    PhysicsWorld world;
+    Bodies b;
+    Block& block = b.Add({1, 2, 3}, 0.5f);
+    block.rotation = platform::MatrixRotationY(1);
+    block.State(0).velocity = {5, 0, 0};
+    world.Step({}, b.list, 0);
+    EXPECT_EQ(block.State(0).position, (Vec3{1, 2, 3}));
+    EXPECT_EQ(block.State(0).orientation, platform::MatrixRotationY(1));
+    EXPECT_EQ(block.position, (Vec3{1, 2, 3}));
+    EXPECT_EQ(world.SourceIndex(), 0);
+    EXPECT_EQ(world.TargetIndex(), 1);
+}
+
+TEST(PhysicsWorld, FreeFlightFallsAlongUpWithDampingAndSwapsTheStates) {
+    PhysicsWorld world;
+    Bodies b;
+    Block& block = b.Add({0, 10, 0}, 0.5f);
+    block.State(0).velocity = {1, 0, 0};
+    // Position moves with the old velocity: (0.5, 10, 0). Velocity gains 0.5 x 0.1 x force, the
+    // force 10 x (0, -9.8, 0) - 0.04 x (1, 0, 0): (1 - 0.002, -4.9, 0).
+    world.Step({}, b.list, 0.5f);
+    ExpectVec(block.position, {0.5f, 10, 0});
+    ExpectVec(block.State(1).velocity, {0.998f, -4.9f, 0});
+    EXPECT_EQ(world.SourceIndex(), 1);
+    EXPECT_EQ(world.TargetIndex(), 0);
+    // The next step starts from state 1: position += 0.5 x (0.998, -4.9, 0); velocity y
+    // -4.9 - 0.5 x (9.8 + 0.004 x -4.9) = -9.7902.
+    world.Step({}, b.list, 0.5f);
+    ExpectVec(block.position, {0.999f, 7.55f, 0});
+    ExpectVec(block.State(0).velocity, {0.998f - 0.5f * 0.004f * 0.998f, -9.7902f, 0});
+}
+
+TEST(PhysicsWorld, ABombWhoseUpTurnedFallsAlongTheNewUp) {
+    PhysicsWorld world;
+    Bodies b;
+    Block& block = b.Add({0, 0, 0}, 0.5f);
+    block.body.up = {1, 0, 0};
+    world.Step({}, b.list, 0.5f);
+    ExpectVec(block.State(1).velocity, {-4.9f, 0, 0});
+}
+
+TEST(PhysicsWorld, WorldBoxFollowsScaleAndOrientation) {
+    Block block({1, 0, 0}, 0.5f);
+    block.scale = {2, 2, 2};
+    RigidState& t = block.State(1);
+    t.position = {1, 0, 0};
+    // A quarter turn about y takes a row vector (x, y, z) to (z, y, -x): mesh x goes to -z.
+    t.orientation = platform::MatrixRotationY(platform::Pi / 2);
+    PhysicsWorld::UpdateWorldBox(block, t);
+    // Corner 4 is (+h, -h, -h): scaled (1, -1, -1), turned (-1, -1, -1), moved (0, -1, -1).
+    ExpectVec(t.worldBox.corners[4], {0, -1, -1});
+    ExpectVec(t.worldBox.axes[0], {0, 0, -1});
+    ExpectVec(t.worldBox.halfExtents, {1, 1, 1});
+}
+
+TEST(PhysicsWorld, ACornerRestingOnAPolygonWithoutSpeedIsNoContact) {
+    Block block({0, 0.5f, 0}, 0.5f);
+    RigidState& t = block.State(1);
+    t.position = block.position;
+    t.orientation = platform::Matrix::Identity();
+    PhysicsWorld::UpdateWorldBox(block, t);
+    Vec3 corner;
+    EXPECT_FALSE(PhysicsWorld::CornerTest(t, Floor(), corner));
+    t.velocity = {0, -0.01f, 0};
+    ASSERT_TRUE(PhysicsWorld::CornerTest(t, Floor(), corner));
+    EXPECT_EQ(corner.y, 0) << "a bottom corner";
+    // Moving away from the floor is no contact either.
+    t.velocity = {0, 1, 0};
+    EXPECT_FALSE(PhysicsWorld::CornerTest(t, Floor(), corner));
+}
+
+TEST(PhysicsWorld, ImpulseAlongTheLeverArmReversesTheNormalSpeedByRestitution) {
+    Block block({0, 1, 0}, 0.5f);
+    RigidState& t = block.State(1);
+    t.position = {0, 1, 0};
+    t.velocity = {0, -2, 0};
+    t.inverseWorldInertia = block.body.inverseInertia;
+    // r = (0, -1, 0) is along n: r x n = 0, j = 1.3 x 2 / 0.1 = 26, v.y = -2 + 2.6.
+    PhysicsWorld::Resolve(block, t, {0, 1, 0}, {0, 0, 0});
+    ExpectVec(t.velocity, {0, 0.6f, 0});
+    ExpectVec(t.angularVelocity, {0, 0, 0});
+}
+
+TEST(PhysicsWorld, ImpulseAcrossTheLeverArmIsSmallerAndStartsASpin) {
+    Block block({0, 1, 0}, 0.5f);
+    RigidState& t = block.State(1);
+    t.position = {0, 1, 0};
+    t.velocity = {0, -2, 0};
+    t.inverseWorldInertia = block.body.inverseInertia;
+    // r = (1, -1, 0); r x n = (0, 0, 1); w = (0, 0, 1.2); k = w x r = (1.2, 1.2, 0); n.k = 1.2;
+    // j = 1.3 x 2 / (1.2 + 0.1) = 2; v.y = -2 + 0.2; L = r x (0, 2, 0) = (0, 0, 2); spin 2.4.
+    PhysicsWorld::Resolve(block, t, {0, 1, 0}, {1, 0, 0});
+    ExpectVec(t.velocity, {0, -1.8f, 0});
+    ExpectVec(t.angularMomentum, {0, 0, 2});
+    ExpectVec(t.angularVelocity, {0, 0, 2.4f});
+}
+
+TEST(PhysicsWorld, ADroppedBombBouncesOffTheFloorAndNeverFallsThrough) {
+    PhysicsWorld world;
+    Bodies b;
+    Block& block = b.Add({0, 1.5f, 0}, 0.5f);
+    const std::vector<LevelPolygon> level{Floor()};
+    float lowest = 10, highestAfterBounce = 0;
+    bool bounced = false;
+    for (int frame = 0; frame < 240; ++frame) {
+        world.Step(level, b.list, 1.0f / 60);
+        lowest = std::min(lowest, block.position.y);
+        const float vy = block.body.states[world.SourceIndex()].velocity.y;
+        bounced = bounced || vy > 0;
+        if (bounced) {
+            highestAfterBounce = std::max(highestAfterBounce, block.position.y);
+        }
+    }
+    EXPECT_TRUE(bounced);
+    // One frame at the impact speed of about 4.4 sinks a corner by less than 0.08.
+    EXPECT_GT(lowest, 0.4f);
+    EXPECT_LT(highestAfterBounce, 1.5f) << "restitution 0.3 loses height";
+}
+
+TEST(PhysicsWorld, ABodyOfClassTwoIsSimulatedButKeepsItsPlacement) {
+    PhysicsWorld world;
+    Bodies b;
+    Block& block = b.Add({0, 5, 0}, 0.5f);
+    block.collisionClass = 2;
+    world.Step({}, b.list, 0.5f);
+    EXPECT_EQ(block.position, (Vec3{0, 5, 0}));
+    ExpectVec(block.State(1).velocity, {0, -4.9f, 0});
+}
+
+} // namespace
