@@ -2,7 +2,7 @@
 // level leaves the World with no level and no objects.
 #include "CmfBuilder.h"
 #include "GameHarness.h"
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 
 #include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
@@ -16,7 +16,7 @@
 #include <functional>
 
 using namespace shell;
-using datamod_tests::CmfBuilder;
+using testing_support::CmfBuilder;
 
 namespace {
 
@@ -26,10 +26,10 @@ CmfBuilder SmallLevel() {
     CmfBuilder b;
     b.wadNames = {"a.wad", "b.wad"};
     b.textureNames = {"floor_metal", "wall_panel"};
-    datamod_tests::CmfPolygon triangle = CmfBuilder::FloorQuad(0, 1);
+    testing_support::CmfPolygon triangle = CmfBuilder::FloorQuad(0, 1);
     triangle.vertices.pop_back();
     b.entities.push_back(CmfBuilder::World({triangle, CmfBuilder::FloorQuad(1)}));
-    datamod_tests::CmfEntity door = CmfBuilder::Point("func_door", {{"speed", "100"}});
+    testing_support::CmfEntity door = CmfBuilder::Point("func_door", {{"speed", "100"}});
     door.polygons.push_back(CmfBuilder::FloorQuad(2, 1));
     b.entities.push_back(door);
     b.entities.push_back(CmfBuilder::Point("player_spawn", {{"origin", "0 0 128"}}));
@@ -44,7 +44,7 @@ class DamagedLevel : public ::testing::Test {
 
     // Loads the bytes and expects a refusal that leaves nothing behind; returns the message.
     std::string ExpectRefused(const std::vector<std::uint8_t>& bytes) {
-        datamod_tests::WriteBytes(path, bytes);
+        testing_support::WriteBytes(path, bytes);
         std::string message;
         try {
             h.game().LoadLevelFile(path.string());
@@ -63,7 +63,7 @@ class DamagedLevel : public ::testing::Test {
     }
 
     testing_support::GameHarness h;
-    datamod_tests::TempFolder dir;
+    testing_support::ScratchFolder dir;
     std::filesystem::path path = dir / "damaged.cmf";
 };
 
@@ -176,7 +176,7 @@ class BufferFailingDevice : public platform::NullDevice {
 // Puts a World of its own in place for the test's lifetime.
 TEST(LevelWithoutGeometrySupport, TakesBackTheObjectsItSpawned) {
     datamod::RegisterObjectFactories();
-    datamod_tests::TempFolder dir;
+    testing_support::ScratchFolder dir;
     SmallLevel().Write(dir / "level.cmf");
     BufferFailingDevice device;
     ScopedGame scoped;
@@ -206,7 +206,7 @@ TEST(LevelWithoutGeometrySupport, TakesBackTheObjectsItSpawned) {
 
 TEST(LevelWithoutGeometrySupport, NoDeviceMeansNoLevelAndNoObjects) {
     datamod::RegisterObjectFactories();
-    datamod_tests::TempFolder dir;
+    testing_support::ScratchFolder dir;
     SmallLevel().Write(dir / "level.cmf");
     ScopedGame scoped; // never given a device
     platform::ScopedCurrent<World> own;

@@ -1,7 +1,7 @@
 // The object factory's eleven kinds and the entity spawner's vocabulary.
 #include "CmfBuilder.h"
 #include "GameHarness.h"
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 
 #include "DataMod/EntitySpawner.h"
 #include "DataMod/FactoryRegistry.h"
@@ -25,9 +25,9 @@
 #include <typeindex>
 
 using namespace shell;
-using datamod_tests::CmfBuilder;
-using datamod_tests::CmfEntity;
 using platform::Vec3;
+using testing_support::CmfBuilder;
+using testing_support::CmfEntity;
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST(OriginConversion, SwapsTheLastTwoNumbersAndScales) {
 class EntitySpawner : public ObjectFactory {
   protected:
     datamod::Level* Load(std::vector<CmfEntity> entities, float unitScale = 128.0f,
-                         std::vector<datamod_tests::CmfPolygon> world = {CmfBuilder::FloorQuad(0)}) {
+                         std::vector<testing_support::CmfPolygon> world = {CmfBuilder::FloorQuad(0)}) {
         CmfBuilder b;
         b.unitScale = unitScale;
         b.entities.push_back(CmfBuilder::World(std::move(world)));
@@ -125,7 +125,7 @@ class EntitySpawner : public ObjectFactory {
         }
         return n;
     }
-    datamod_tests::TempFolder dir;
+    testing_support::ScratchFolder dir;
 };
 
 TEST_F(EntitySpawner, CoinAtItsOriginWithItsScale) {

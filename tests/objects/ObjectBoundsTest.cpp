@@ -1,6 +1,7 @@
 // Measuring meshes: the bounding sphere and box of an object, from meshes written here so the
 // expected numbers are known.
 #include "GameHarness.h"
+#include "ScratchFolder.h"
 
 #include "DataMod/ObjectFactories.h"
 
@@ -11,8 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <stdlib.h>
 
 using namespace shell;
 using platform::Vec3;
@@ -60,22 +59,17 @@ const std::vector<Vec3> FlatCorners = {{0, 0.5f, 0}, {2, 0.5f, 0}, {0, 0.5f, 4}}
 
 class ObjectBounds : public ::testing::Test {
   protected:
-    static std::string MakeMediaRoot() {
-        std::string pattern = (fs::temp_directory_path() / "veltrane_bounds_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("no temporary folder");
-        }
-        fs::create_directories(fs::path(pattern) / "meshes");
+    static std::string MakeMediaRoot(const testing_support::ScratchFolder& folder) {
+        fs::create_directories(folder / "meshes");
         // Boxes use "Cube.X", goals "sphere.X"; "coin.X" is left out on purpose.
-        std::ofstream(fs::path(pattern) / "meshes" / "Cube.X") << TriangleMesh(BoxCorners);
-        std::ofstream(fs::path(pattern) / "meshes" / "sphere.X") << TriangleMesh(FlatCorners);
-        return pattern;
+        std::ofstream(folder / "meshes" / "Cube.X") << TriangleMesh(BoxCorners);
+        std::ofstream(folder / "meshes" / "sphere.X") << TriangleMesh(FlatCorners);
+        return folder.String();
     }
     void SetUp() override { datamod::RegisterObjectFactories(); }
-    void TearDown() override { fs::remove_all(root); }
 
-    std::string root = MakeMediaRoot();
-    testing_support::GameHarness h{0.1, 1024, 768, root};
+    testing_support::ScratchFolder folder;
+    testing_support::GameHarness h{0.1, 1024, 768, MakeMediaRoot(folder)};
 };
 
 void ExpectVec(const Vec3& got, const Vec3& want) {

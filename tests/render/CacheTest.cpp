@@ -1,4 +1,6 @@
 // The texture and mesh caches on the null device, in a scratch folder of their own.
+#include "ScratchFolder.h"
+
 #include "platform/Image.h"
 #include "platform/NullDevice.h"
 #include "render/MeshCache.h"
@@ -16,8 +18,6 @@ namespace {
 class Caches : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("veltrane_caches_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "textures");
         fs::create_directories(dir / "meshes");
         saved = fs::current_path();
@@ -29,7 +29,6 @@ class Caches : public ::testing::Test {
         textures.ReleaseAll();
         meshes.ReleaseAll();
         fs::current_path(saved);
-        fs::remove_all(dir);
     }
     void WritePng(const std::string& name, int w, int h) {
         platform::Image img;
@@ -39,7 +38,9 @@ class Caches : public ::testing::Test {
         ASSERT_TRUE(platform::SavePng((dir / "textures" / name).string(), img));
     }
 
-    fs::path dir, saved;
+    testing_support::ScratchFolder scratch;
+    const fs::path& dir = scratch.Path();
+    fs::path saved;
     platform::NullDevice device{{64, 64}};
     render::TextureCache textures;
     render::MeshCache meshes;

@@ -2,11 +2,11 @@
 // virtual clock (0.1 s a frame unless a test says otherwise).
 #include "GameHarness.h"
 #include "ProbeObject.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace shell;
 using testing_support::GameHarness;
@@ -169,11 +169,9 @@ TEST_F(PlayingFixture, CompletingAnEarlierLevelKeepsTheScoreAndLoadsTheNext) {
 
 TEST(GameStates, MissingLevelReturnsToTheSetupDialogSilently) {
     // A media folder with the screen images but no levels.
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "veltrane_no_levels";
-    fs::remove_all(dir);
-    fs::create_directories(dir / "textures");
-    GameHarness h(0.1, 1024, 768, dir.string());
+    testing_support::ScratchFolder dir;
+    std::filesystem::create_directories(dir / "textures");
+    GameHarness h(0.1, 1024, 768, dir.String());
     ASSERT_TRUE(h.RunUntil(GameState::Menu));
     h.game().GetMenus().ShowDialog(1);
     h.game().SelectLevel(2);
@@ -183,7 +181,6 @@ TEST(GameStates, MissingLevelReturnsToTheSetupDialogSilently) {
     EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 1);
     EXPECT_EQ(h.game().LevelIndex(), 2);
     EXPECT_EQ(h.world().CurrentLevel(), nullptr);
-    fs::remove_all(dir);
 }
 
 TEST(GameStates, DeviceDestructionEmptiesTheCaches) {

@@ -1,10 +1,11 @@
 // The sound system on the silent backend, which records what was played.
+#include "ScratchFolder.h"
+
 #include "shell/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace shell;
 namespace fs = std::filesystem;
@@ -80,8 +81,11 @@ TEST_F(Sounds, EffectsNeverTakeTheMusicChannel) {
 }
 
 TEST(SoundsMissing, AMissingFolderLeavesEverySoundSilent) {
+    // A working folder with nothing beside it: no ..\media\audio.
+    testing_support::ScratchFolder scratch;
+    fs::create_directories(scratch / "game");
     fs::path saved = fs::current_path();
-    fs::current_path(fs::temp_directory_path());
+    fs::current_path(scratch / "game");
     SoundSystem& sound = SoundSystem::Get();
     sound.Init(true);
     sound.Play(SoundExplosion);

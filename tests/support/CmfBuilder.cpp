@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace datamod_tests {
+namespace testing_support {
 
 namespace {
 
@@ -108,4 +108,4 @@ CmfEntity CmfBuilder::Point(const std::string& className,
     return e;
 }
 
-} // namespace datamod_tests
+} // namespace testing_support

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace datamod_tests {
+namespace testing_support {
 
 struct CmfVertex {
     float x, y, z, u, v;
@@ -51,4 +51,4 @@ struct CmfBuilder {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
-} // namespace datamod_tests
+} // namespace testing_support
