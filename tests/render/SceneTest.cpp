@@ -1,13 +1,26 @@
 // The camera and the scene renderer on the headless backend.
+#include "CmfBuilder.h"
 #include "GameHarness.h"
+#include "ScratchFolder.h"
+#include "TextReader.h"
 
 #include "DataMod/ObjectFactories.h"
 #include "render/Camera.h"
 #include "render/SceneRenderer.h"
 
+#include "platform/Image.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
 using namespace shell;
+using testing_support::CmfBuilder;
+using testing_support::TextReader;
 
 namespace {
 
@@ -72,50 +85,15 @@ class Scene : public ::testing::Test {
 };
 
 TEST_F(Scene, EveryEffectLoadsWithItsTechnique) {
+    const char* const techniques[5] = {"BasicLighting", "CubeMapLighting", "GlowLighting", "DrawParticle",
+                                       "GoalLighting"};
     auto& scene = render::SceneRenderer::Get();
     for (int i = 0; i < 5; ++i) {
-        ASSERT_NE(scene.GetEffect(i), nullptr) << render::SceneRenderer::EffectFile(i);
-        EXPECT_EQ(scene.GetEffect(i)->Technique(), render::SceneRenderer::EffectTechnique(i));
+        ASSERT_NE(scene.GetEffect(i), nullptr) << "effect " << i;
+        EXPECT_EQ(scene.GetEffect(i)->Technique(), techniques[i]);
     }
     ASSERT_NE(scene.CubeMap(), nullptr);
     EXPECT_EQ(scene.GetEffect(render::EffectCubeMap)->ParameterTexture("g_CubeMapTexture"), scene.CubeMap());
-}
-
-TEST_F(Scene, TheLevelIsDrawnPolygonByPolygonWithItsTextures) {
-    h.game().SetState(GameState::LoadLevel);
-    h.RunFrames(2);
-    ASSERT_EQ(h.game().State(), GameState::Playing);
-    datamod::Level* level = h.world().CurrentLevel();
-    ASSERT_NE(level, nullptr);
-    h.device().ForgetDraws();
-    h.RunFrames(1);
-    std::size_t fans = 0;
-    for (const auto& d : h.device().Draws()) {
-        if (d.type == platform::PrimitiveType::TriangleFan && d.stride == 32) {
-            ++fans;
-        }
-    }
-    EXPECT_EQ(fans, level->VertexBuffers().size());
-    EXPECT_EQ(h.device().LastClearColor(), Game::ClearColor);
-}
-
-TEST_F(Scene, HealthTintsTheLightsOneFrameLater) {
-    h.game().SetState(GameState::LoadLevel);
-    h.RunFrames(2);
-    ASSERT_FALSE(h.world().Objects(KindPlayer)->empty());
-    h.world().Objects(KindPlayer)->front()->health = 50;
-    auto& scene = render::SceneRenderer::Get();
-    h.RunFrames(1);
-    EXPECT_FLOAT_EQ(scene.tint[1], 0.5f);
-    EXPECT_FLOAT_EQ(scene.tint[2], 0.5f);
-    h.RunFrames(1);
-    auto bytes = scene.GetEffect(render::EffectBasic)->ParameterBytes("g_LDiff");
-    ASSERT_EQ(bytes.size(), 48u);
-    const float* colours = reinterpret_cast<const float*>(bytes.data());
-    EXPECT_FLOAT_EQ(colours[0], 1.0f); // light 0: (R, 0.75 G, 0.75 B)
-    EXPECT_FLOAT_EQ(colours[1], 0.375f);
-    EXPECT_FLOAT_EQ(colours[5], 0.5f); // light 1: (0.75 R, G, 0.75 B)
-    EXPECT_FLOAT_EQ(colours[4], 0.75f);
 }
 
 TEST_F(Scene, WithoutALevelTheSceneStillClearsAndDrawsItsText) {
@@ -123,28 +101,16 @@ TEST_F(Scene, WithoutALevelTheSceneStillClearsAndDrawsItsText) {
     h.world().CreateObject("Coin", KindCoin);
     // Far from the doughnut, which would otherwise be collected before it is drawn.
     h.world().CreateObject("Player", KindPlayer)->position = {100, 100, 100};
-    h.device().ForgetDraws();
+    TextReader reader(*h.game().GetPlayView().GameFont(), h.device());
     h.RunFrames(1);
-    bool coinDrawn = false, textDrawn = false;
+    bool coinDrawn = false;
     for (const auto& d : h.device().Draws()) {
         coinDrawn = coinDrawn || (d.type == platform::PrimitiveType::TriangleList && d.stride == 32);
-        textDrawn = textDrawn || d.stride == 28;
     }
     EXPECT_TRUE(coinDrawn) << "the doughnut is drawn";
-    EXPECT_TRUE(textDrawn) << "score and doughnut lines";
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), 0, 0), "Score: 0");
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), 500, 0), "Doughnuts: 0");
     EXPECT_EQ(h.device().LastClearColor(), Game::ClearColor);
-}
-
-TEST_F(Scene, TheBannerShowsDuringTheLevelCompleteSecondOnly) {
-    h.game().SetState(GameState::LoadLevel);
-    h.RunFrames(2);
-    auto& scene = render::SceneRenderer::Get();
-    EXPECT_FALSE(scene.levelCompleteBanner);
-    h.game().SetState(GameState::EnterLevelComplete);
-    h.RunFrames(1);
-    EXPECT_TRUE(scene.levelCompleteBanner);
-    ASSERT_TRUE(h.RunUntil(GameState::LoadLevel, 30));
-    EXPECT_FALSE(scene.levelCompleteBanner);
 }
 
 TEST_F(Scene, ThePositionLineNeedsAPlayer) {
@@ -152,24 +118,206 @@ TEST_F(Scene, ThePositionLineNeedsAPlayer) {
     h.game().SetState(GameState::LevelComplete);
     h.game().SetStateDeadline(1e9f);
     auto& scene = render::SceneRenderer::Get();
-    auto textDrawsWithPositionOn = [&](bool on) {
+    TextReader reader(*h.game().GetPlayView().GameFont(), h.device());
+    auto positionLineWith = [&](bool on) {
         scene.showPosition = on;
         h.device().ForgetDraws();
         h.RunFrames(1);
-        return h.device().Draws().size();
+        return reader.TextAt(h.device().Draws(), 0, 300);
     };
-    EXPECT_EQ(textDrawsWithPositionOn(true), textDrawsWithPositionOn(false)) << "no player, no line";
-    h.world().CreateObject("Player", KindPlayer);
-    EXPECT_EQ(textDrawsWithPositionOn(true), textDrawsWithPositionOn(false) + 1) << "one more: the position";
-    scene.showPosition = false;
+    EXPECT_EQ(positionLineWith(true), std::nullopt) << "no player, no line";
+    h.world().CreateObject("Player", KindPlayer)->position = {1.5f, -0.25f, 12};
+    EXPECT_EQ(positionLineWith(true), "Pos = 1.5\n-0.25\n12");
+    EXPECT_EQ(positionLineWith(false), std::nullopt);
 }
 
-TEST_F(Scene, TheCameraRidesOnThePlayerOfANewLevel) {
-    h.game().SetState(GameState::LoadLevel);
+// A media folder of its own: two small texture images, a third texture name without one, and
+// a level whose world polygons have 3, 4, 5 and 6 corners.
+class SceneOfALevel : public ::testing::Test {
+  protected:
+    static std::string MakeMedia(const testing_support::ScratchFolder& folder) {
+        namespace fs = std::filesystem;
+        fs::create_directories(folder / "textures");
+        fs::create_directories(folder / "levels");
+        platform::Image image;
+        image.width = image.height = 4;
+        image.rgba.assign(4 * 4 * 4, 128);
+        for (const char* name : {"stone_a.png", "metal_b.png"}) {
+            if (!platform::SavePng((folder / "textures" / name).string(), image)) {
+                throw std::runtime_error("cannot write a texture image");
+            }
+        }
+        CmfBuilder b;
+        b.textureNames = {"stone_a", "metal_b", "missing_c"};
+        // Polygon i lies at height i, so each draw tells which polygon it is.
+        auto polygon = [](int corners, float y, std::uint32_t texture) {
+            testing_support::CmfPolygon p;
+            p.textureIndex = texture;
+            p.plane = {0, 1, 0, -y};
+            for (int k = 0; k < corners; ++k) {
+                float a = 6.2831855f * static_cast<float>(k) / static_cast<float>(corners);
+                p.vertices.push_back({std::cos(a), y, -std::sin(a), 0, 0});
+            }
+            return p;
+        };
+        b.entities = {
+            CmfBuilder::World({polygon(3, 0, 1), polygon(4, 1, 0), polygon(5, 2, 1), polygon(6, 3, 2)}),
+            CmfBuilder::Point("player_spawn", {{"origin", "0 0 64"}})};
+        b.Write(folder / "levels" / "new_level0.cmf");
+        return folder.String();
+    }
+    void SetUp() override {
+        datamod::RegisterObjectFactories();
+        ASSERT_TRUE(h.RunUntil(GameState::Menu));
+        render::SceneRenderer::Get().tint = {1, 1, 1, 1};
+        h.game().SetState(GameState::LoadLevel);
+        h.RunFrames(1);
+        ASSERT_EQ(h.game().State(), GameState::Playing);
+        ASSERT_EQ(h.world().Objects(KindPlayer)->size(), 1u);
+    }
+    objects::GameObject& Player() { return *h.world().Objects(KindPlayer)->front(); }
+
+    testing_support::ScratchFolder folder;
+    testing_support::GameHarness h{0.1, 1024, 768, MakeMedia(folder)};
+};
+
+TEST_F(SceneOfALevel, EveryPolygonIsAFanWithItsOwnTexture) {
+    platform::Texture* stone = h.game().Textures().LoadTexture("stone_a.png");
+    platform::Texture* metal = h.game().Textures().LoadTexture("metal_b.png");
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(metal, nullptr);
+    ASSERT_NE(stone, metal);
+    const struct {
+        std::uint32_t triangles;
+        platform::Texture* texture; // null: the image is missing, the polygon is drawn bare
+    } polygons[] = {{1, metal}, {2, stone}, {3, metal}, {4, nullptr}};
+
+    h.device().ForgetDraws();
+    h.RunFrames(1);
+    std::vector<const platform::DrawRecord*> fans;
+    for (const auto& d : h.device().Draws()) {
+        if (d.type == platform::PrimitiveType::TriangleFan && d.stride == 32) {
+            fans.push_back(&d);
+        }
+    }
+    ASSERT_EQ(fans.size(), std::size(polygons));
+    for (std::size_t i = 0; i < fans.size(); ++i) {
+        SCOPED_TRACE("polygon " + std::to_string(i));
+        const platform::DrawRecord& d = *fans[i];
+        EXPECT_EQ(d.technique, "BasicLighting");
+        EXPECT_EQ(d.primitiveCount, polygons[i].triangles);
+        ASSERT_EQ(d.effectTextures.count("g_MeshTexture"), 1u);
+        EXPECT_EQ(d.effectTextures.at("g_MeshTexture"), polygons[i].texture);
+        float y;
+        std::memcpy(&y, d.vertices.data() + 4, sizeof y);
+        EXPECT_EQ(y, static_cast<float>(i)) << "drawn in file order from its own buffer";
+    }
+}
+
+TEST_F(SceneOfALevel, ScoreAndDoughnutLinesReadAsText) {
+    h.game().AddScore(120);
+    for (int i = 0; i < 3; ++i) {
+        h.game().AddDoughnut();
+    }
+    TextReader reader(*h.game().GetPlayView().GameFont(), h.device());
+    h.RunFrames(1);
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), 0, 0), "Score: 1")
+        << "the shown score climbs a point a frame";
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), 500, 0), "Doughnuts: 3");
+    h.RunFrames(118);
+    h.device().ForgetDraws();
+    h.RunFrames(1);
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), 0, 0), "Score: 120");
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), 500, 0), "Doughnuts: 3");
+}
+
+TEST_F(SceneOfALevel, TheBannerShowsTheLevelCountedFromOneDuringItsSecond) {
+    h.game().SelectLevel(1); // as if the second level were being played
+    h.game().SetState(GameState::EnterLevelComplete);
+    TextReader reader(*h.game().GetPlayView().GameFont(), h.device());
+    h.RunFrames(1);
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), 400, 300), "Level 2 Complete!");
+    ASSERT_TRUE(h.RunUntil(GameState::LoadLevel, 30));
+    EXPECT_FALSE(render::SceneRenderer::Get().levelCompleteBanner);
+}
+
+// The three lights on the level, the doughnut and the bomb effects. Their directions are
+// (0.267, 0.802, 0.535), (-0.267, 0.802, 0.535) and (0.267, -0.535, -0.802), each of length
+// 1.000359 before it is normalised.
+void ExpectLights(render::SceneRenderer& scene, const float (&colours)[3][4]) {
+    const float directions[3][3] = {{0.2669042f, 0.8017122f, 0.5348080f},
+                                    {-0.2669042f, 0.8017122f, 0.5348080f},
+                                    {0.2669042f, -0.5348080f, -0.8017122f}};
+    for (int effect : {render::EffectBasic, render::EffectCubeMap, render::EffectGlow}) {
+        SCOPED_TRACE("effect " + std::to_string(effect));
+        platform::Effect& fx = *scene.GetEffect(effect);
+        auto floats = [&](const char* name) {
+            std::vector<std::uint8_t> bytes = fx.ParameterBytes(name);
+            std::vector<float> f(bytes.size() / 4);
+            std::memcpy(f.data(), bytes.data(), f.size() * 4);
+            return f;
+        };
+        EXPECT_EQ(floats("g_LA"), (std::vector<float>{0.2f, 0.2f, 0.2f, 1}));
+        std::vector<float> dir = floats("g_LDir"), diff = floats("g_LDiff");
+        ASSERT_EQ(dir.size(), 9u);
+        ASSERT_EQ(diff.size(), 12u);
+        for (int light = 0; light < 3; ++light) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(dir[3 * light + i], directions[light][i], 1e-6f)
+                    << "light " << light << " direction " << i;
+            }
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_FLOAT_EQ(diff[4 * light + i], colours[light][i])
+                    << "light " << light << " colour " << i;
+            }
+        }
+    }
+}
+
+TEST_F(SceneOfALevel, ThreeColouredLightsReddenAsThePlayerWeakens) {
+    auto& scene = render::SceneRenderer::Get();
+    ASSERT_FLOAT_EQ(Player().health, 100.0f);
+    h.RunFrames(1);
+    // A reddish, a greenish and a bluish light at full health.
+    const float white[3][4] = {{1, 0.75f, 0.75f, 1}, {0.75f, 1, 0.75f, 1}, {0.75f, 0.75f, 1, 1}};
+    ExpectLights(scene, white);
+
+    Player().health = 50;
     h.RunFrames(2);
-    ASSERT_FALSE(h.world().Objects(KindPlayer)->empty());
-    EXPECT_EQ(h.game().GetCamera().target, h.world().Objects(KindPlayer)->front().get());
-    EXPECT_EQ(h.game().GetCamera().eye, h.world().Objects(KindPlayer)->front()->position);
+    // The tint is (1, 0.5, 0.5): green and blue of every light are halved.
+    const float hurt[3][4] = {{1, 0.375f, 0.375f, 1}, {0.75f, 0.5f, 0.375f, 1}, {0.75f, 0.375f, 0.5f, 1}};
+    ExpectLights(scene, hurt);
+    // And that is what the level's polygons were drawn with.
+    h.device().ForgetDraws();
+    h.RunFrames(1);
+    ASSERT_FALSE(h.device().Draws().empty());
+    bool sawLevel = false;
+    for (const auto& d : h.device().Draws()) {
+        if (d.type != platform::PrimitiveType::TriangleFan || d.stride != 32) {
+            continue;
+        }
+        sawLevel = true;
+        ASSERT_EQ(d.effectValues.count("g_LDiff"), 1u);
+        float drawn[12];
+        ASSERT_EQ(d.effectValues.at("g_LDiff").size(), sizeof drawn);
+        std::memcpy(drawn, d.effectValues.at("g_LDiff").data(), sizeof drawn);
+        EXPECT_FLOAT_EQ(drawn[1], 0.375f);
+        EXPECT_FLOAT_EQ(drawn[5], 0.5f);
+        EXPECT_FLOAT_EQ(drawn[10], 0.5f);
+    }
+    EXPECT_TRUE(sawLevel);
+    // Without a player the last tint stays.
+    h.world().RemoveAllOfKind(KindPlayer);
+    h.game().SetState(GameState::LevelComplete);
+    h.game().SetStateDeadline(1e9f);
+    h.RunFrames(1);
+    ExpectLights(scene, hurt);
+}
+
+TEST_F(SceneOfALevel, TheCameraRidesOnThePlayerOfANewLevel) {
+    EXPECT_EQ(h.game().GetCamera().target, &Player());
+    h.RunFrames(1);
+    EXPECT_EQ(h.game().GetCamera().eye, Player().position);
     h.game().ReturnToMenu(0);
     EXPECT_EQ(h.game().GetCamera().target, nullptr);
 }
