@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include <functional>
+#include <limits>
 
 using namespace shell;
 using testing_support::CmfBuilder;
@@ -136,6 +137,44 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"WorldPolygonOfNoVertices", [](CmfBuilder& b) { b.entities[0].polygons[1].vertices.clear(); },
                "World polygon 1 has 0 vertices"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+struct UnitScale {
+    const char* name;
+    float value;
+};
+
+void PrintTo(const UnitScale& u, std::ostream* os) {
+    *os << u.name;
+}
+
+// Every origin is divided by the unit scale: one that is not a finite number above 0 would put
+// the level's objects at infinity or nowhere.
+class DamagedUnitScale : public DamagedLevel, public ::testing::WithParamInterface<UnitScale> {};
+
+TEST_P(DamagedUnitScale, IsRefusedBeforeAnyObjectIsMade) {
+    CmfBuilder b = SmallLevel();
+    b.unitScale = GetParam().value;
+    EXPECT_NE(ExpectRefused(b.Bytes()).find("unit scale"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, DamagedUnitScale,
+    ::testing::Values(UnitScale{"Zero", 0.0f}, UnitScale{"NegativeZero", -0.0f},
+                      UnitScale{"Negative", -128.0f},
+                      UnitScale{"SmallestNegative", -std::numeric_limits<float>::denorm_min()},
+                      UnitScale{"Infinite", std::numeric_limits<float>::infinity()},
+                      UnitScale{"MinusInfinite", -std::numeric_limits<float>::infinity()},
+                      UnitScale{"NotANumber", std::numeric_limits<float>::quiet_NaN()}),
+    [](const ::testing::TestParamInfo<UnitScale>& info) { return std::string(info.param.name); });
+
+TEST_F(DamagedLevel, ASmallPositiveUnitScaleIsAScale) {
+    CmfBuilder b = SmallLevel();
+    b.unitScale = 0.5f;
+    b.Write(path);
+    ASSERT_NE(h.game().LoadLevelFile(path.string()), nullptr);
+    ASSERT_EQ(h.world().Objects(KindCoin)->size(), 1u);
+    EXPECT_EQ(h.world().Objects(KindCoin)->front()->position, (platform::Vec3{256, 0, 0}));
+}
 
 TEST_F(DamagedLevel, ABrushEntityMayHoldAPolygonTooSmallToDraw) {
     // Only the world is drawn and collided with; other entities' polygons are only kept.

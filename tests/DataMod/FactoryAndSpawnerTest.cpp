@@ -128,44 +128,76 @@ class EntitySpawner : public ObjectFactory {
     testing_support::ScratchFolder dir;
 };
 
-TEST_F(EntitySpawner, CoinAtItsOriginWithItsScale) {
-    Load({CmfBuilder::Point("coin", {{"origin", "128 256 64"}})});
-    ASSERT_EQ(List(KindCoin).size(), 1u);
-    const objects::GameObject& coin = *List(KindCoin)[0];
-    EXPECT_NE(dynamic_cast<const objects::Coin*>(&coin), nullptr);
-    EXPECT_EQ(coin.position, (Vec3{1, 0.5f, 2}));
-    EXPECT_EQ(coin.scale, (Vec3{0.1f, 0.1f, 0.1f}));
-    EXPECT_EQ(ObjectCount(), 1u);
+struct SpawnCase {
+    const char* name;
+    std::vector<CmfEntity> entities;
+    float unitScale;
+    ObjectKind kind;             // the list every object of the case lands in
+    std::type_index type;        // the class of each
+    std::vector<Vec3> positions; // one per object, in list order
+    Vec3 scale;
+    bool players; // players open doors and come back to where they were placed
+};
+
+void PrintTo(const SpawnCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(EntitySpawner, PositionsUseTheLevelsOwnUnitScale) {
-    Load({CmfBuilder::Point("coin", {{"origin", "128 256 64"}})}, 64.0f);
-    ASSERT_EQ(List(KindCoin).size(), 1u);
-    EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{2, 1, 4}));
-}
+class Spawning : public EntitySpawner, public ::testing::WithParamInterface<SpawnCase> {};
 
-TEST_F(EntitySpawner, LevelEndIsAGoalOfScaleThree) {
-    Load({CmfBuilder::Point("level_end", {{"angle", "90"}, {"origin", "0 128 -256"}})});
-    ASSERT_EQ(List(KindGoal).size(), 1u);
-    const objects::GameObject& goal = *List(KindGoal)[0];
-    EXPECT_NE(dynamic_cast<const objects::Goal*>(&goal), nullptr);
-    EXPECT_EQ(goal.position, (Vec3{0, -2, 1}));
-    EXPECT_EQ(goal.scale, (Vec3{3, 3, 3}));
-}
-
-TEST_F(EntitySpawner, TwoPlayerSpawnsMakeTwoPlayersThatOpenDoors) {
-    Load({CmfBuilder::Point("player_spawn", {{"origin", "0 0 128"}}),
-          CmfBuilder::Point("player_spawn", {{"origin", "256 0 0"}})});
-    const ObjectList& players = List(KindPlayer);
-    ASSERT_EQ(players.size(), 2u);
-    const Vec3 expected[] = {{0, 1, 0}, {2, 0, 0}};
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_NE(dynamic_cast<const objects::Player*>(players[i].get()), nullptr);
-        EXPECT_EQ(players[i]->position, expected[i]);
-        EXPECT_EQ(players[i]->respawnPoint, expected[i]);
-        EXPECT_TRUE(players[i]->opensDoors);
+TEST_P(Spawning, MakesItsObjectsAtTheirOriginsWithTheirSettings) {
+    const SpawnCase& c = GetParam();
+    Load(c.entities, c.unitScale);
+    const ObjectList& list = List(c.kind);
+    ASSERT_EQ(list.size(), c.positions.size());
+    EXPECT_EQ(ObjectCount(), c.positions.size()) << "nothing else is made";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE("object " + std::to_string(i));
+        const objects::GameObject& o = *list[i];
+        EXPECT_EQ(std::type_index(typeid(o)), c.type);
+        EXPECT_EQ(o.position, c.positions[i]);
+        EXPECT_EQ(o.scale, c.scale);
+        EXPECT_EQ(o.opensDoors, c.players);
+        EXPECT_EQ(o.respawnPoint, c.players ? c.positions[i] : Vec3{});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Entities, Spawning,
+    ::testing::Values(SpawnCase{"Coin",
+                                {CmfBuilder::Point("coin", {{"origin", "128 256 64"}})},
+                                128,
+                                KindCoin,
+                                typeid(objects::Coin),
+                                {{1, 0.5f, 2}},
+                                {0.1f, 0.1f, 0.1f},
+                                false},
+                      SpawnCase{"CoinInALevelOfItsOwnUnitScale",
+                                {CmfBuilder::Point("coin", {{"origin", "128 256 64"}})},
+                                64,
+                                KindCoin,
+                                typeid(objects::Coin),
+                                {{2, 1, 4}},
+                                {0.1f, 0.1f, 0.1f},
+                                false},
+                      SpawnCase{"LevelEndIsAGoalOfScaleThree",
+                                {CmfBuilder::Point("level_end", {{"angle", "90"}, {"origin", "0 128 -256"}})},
+                                128,
+                                KindGoal,
+                                typeid(objects::Goal),
+                                {{0, -2, 1}},
+                                {3, 3, 3},
+                                false},
+                      SpawnCase{"TwoPlayerSpawnsMakeTwoPlayers",
+                                {CmfBuilder::Point("player_spawn", {{"origin", "0 0 128"}}),
+                                 CmfBuilder::Point("player_spawn", {{"origin", "256 0 0"}})},
+                                128,
+                                KindPlayer,
+                                typeid(objects::Player),
+                                {{0, 1, 0}, {2, 0, 0}},
+                                {1, 1.6f, 1},
+                                true}),
+    [](const ::testing::TestParamInfo<SpawnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EntitySpawner, EveryOriginPairAppliesInTurnAndNoneLeavesTheConstructorsPlace) {
     Load({CmfBuilder::Point("coin", {{"origin", "128 0 0"}, {"target", "x"}, {"origin", "0 0 128"}}),
