@@ -84,18 +84,11 @@ TEST_F(ObjectBounds, SphereIsTheMeanAndTheFarthestCornerBoxHasNumberedCorners) {
     ASSERT_NE(box->mesh, nullptr);
     ASSERT_EQ(box->mesh->NumVertices(), BoxCorners.size());
 
-    Vec3 mean;
-    for (const Vec3& c : BoxCorners) {
-        mean += c;
-    }
-    mean = mean / static_cast<float>(BoxCorners.size());
-    float radius = 0;
-    for (const Vec3& c : BoxCorners) {
-        radius = std::max(radius, platform::Length(c - mean));
-    }
+    // The mean of the six corners is (5, 2.75, 1) / 6; the farthest from it is (3, 0, -2), at
+    // (13/6, -11/24, -13/6), whose length is sqrt(5529) / 24.
     const objects::PhysicsBody& body = box->body;
-    ExpectVec(body.sphereCenter, mean);
-    EXPECT_NEAR(body.radius, radius, 1e-5f);
+    ExpectVec(body.sphereCenter, {5.0f / 6, 2.75f / 6, 1.0f / 6});
+    EXPECT_NEAR(body.radius, std::sqrt(5529.0f) / 24, 1e-5f);
 
     ExpectVec(body.box.min, {-1, 0, -2});
     ExpectVec(body.box.max, {3, 1, 2});

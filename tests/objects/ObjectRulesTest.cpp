@@ -52,16 +52,18 @@ class ObjectRules : public ::testing::Test {
     }
     const ObjectList& List(ObjectKind kind) { return *h.world().Objects(kind); }
 
-    // Effect indices played since the test began.
+    // Effect indices played since the test began, known by their files.
     std::vector<int> Played() {
+        static const char* const files[] = {"Laser1.mp3", "Bounce2.mp3", "explosion.wav", "coins1.mp3",
+                                            "AILaser1.mp3"};
         std::vector<int> indices;
         const auto& records = SoundSystem::Get().Audio()->Played();
         for (std::size_t i = playedBefore; i < records.size(); ++i) {
+            const std::string& played = records[i].file;
             for (int effect = 0; effect < 5; ++effect) {
-                std::string file = SoundSystem::EffectFile(effect);
-                file = file.substr(file.rfind('\\') + 1);
-                if (records[i].file.size() >= file.size() &&
-                    records[i].file.compare(records[i].file.size() - file.size(), file.size(), file) == 0) {
+                const std::string file = std::string("/") + files[effect];
+                if (played.size() >= file.size() &&
+                    played.compare(played.size() - file.size(), file.size(), file) == 0) {
                     indices.push_back(effect);
                 }
             }
@@ -73,6 +75,25 @@ class ObjectRules : public ::testing::Test {
     testing_support::GameHarness h;
     std::size_t playedBefore = 0;
 };
+
+// A 3 x 3 rotation as the upper left of a 4 x 4 matrix.
+Matrix Rotation(const float (&rows)[3][3]) {
+    Matrix m = Matrix::Identity();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            m.m[r][c] = rows[r][c];
+        }
+    }
+    return m;
+}
+
+void ExpectMatrixNear(const Matrix& got, const Matrix& want) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-6f) << "row " << r << " column " << c;
+        }
+    }
+}
 
 // Damage ------------------------------------------------------------------------------------
 
@@ -211,8 +232,12 @@ TEST_F(ObjectRules, InPlayABombAgainstAnEnemyLeavesADoughnutAndPoints) {
 TEST_F(ObjectRules, DoughnutSpinsOneTurnASecond) {
     auto& coin = Make<objects::Coin>("Coin", KindCoin);
     coin.Update(0, 0.25f);
-    EXPECT_NEAR(coin.angle, platform::Pi / 2, 1e-6f);
-    EXPECT_EQ(coin.rotation, platform::MatrixRotationY(coin.angle));
+    EXPECT_NEAR(coin.angle, 1.5707964f, 1e-6f);
+    // A quarter turn about y: x goes to -z, z to x.
+    Matrix quarter = Matrix::Identity();
+    quarter.m[0][0] = 0, quarter.m[0][2] = -1;
+    quarter.m[2][0] = 1, quarter.m[2][2] = 0;
+    ExpectMatrixNear(coin.rotation, quarter);
     for (int i = 0; i < 3; ++i) {
         coin.Update(0, 0.25f);
     }
@@ -287,14 +312,6 @@ TEST_F(ObjectRules, GoalCompletesTheLevelOnEveryUpdateWhileTouched) {
 
 // Spinning targets -----------------------------------------------------------------------------
 
-void ExpectMatrixNear(const Matrix& got, const Matrix& want) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-6f) << "row " << r << " column " << c;
-        }
-    }
-}
-
 TEST_F(ObjectRules, TargetSpinModeOneAtTimeThreeTurnsThreeRadiansAboutY) {
     Matrix expected = Matrix::Identity();
     expected.m[0][0] = std::cos(3.0f);
@@ -312,21 +329,24 @@ TEST_F(ObjectRules, TargetSpinModeOneAtTimeThreeTurnsThreeRadiansAboutY) {
 }
 
 TEST_F(ObjectRules, TargetSpinModesComposeTheirAxesInOrder) {
-    using namespace platform;
-    const float a = 3.0f;
-    const Matrix expected[7] = {MatrixRotationX(a),
-                                MatrixRotationY(a),
-                                MatrixRotationZ(a),
-                                MatrixRotationX(a) * MatrixRotationY(a),
-                                MatrixRotationX(a) * MatrixRotationZ(a),
-                                MatrixRotationY(a) * MatrixRotationZ(a),
-                                MatrixRotationX(a) * MatrixRotationY(a) * MatrixRotationZ(a)};
+    // At an eighth of a turn, with k = cos = sin = 0.7071068, each mode gives another matrix;
+    // a product taken in the other order would too.
+    const float k = 0.7071068f;
+    const float expected[7][3][3] = {
+        {{1, 0, 0}, {0, k, k}, {0, -k, k}},                                                   // Rx
+        {{k, 0, -k}, {0, 1, 0}, {k, 0, k}},                                                   // Ry
+        {{k, k, 0}, {-k, k, 0}, {0, 0, 1}},                                                   // Rz
+        {{k, 0, -k}, {0.5f, k, 0.5f}, {0.5f, -k, 0.5f}},                                      // Rx Ry
+        {{k, k, 0}, {-0.5f, 0.5f, k}, {0.5f, -0.5f, k}},                                      // Rx Rz
+        {{0.5f, 0.5f, -k}, {-k, k, 0}, {0.5f, 0.5f, k}},                                      // Ry Rz
+        {{0.5f, 0.5f, -k}, {-0.1464466f, 0.8535534f, 0.5f}, {0.8535534f, -0.1464466f, 0.5f}}, // Rx Ry Rz
+    };
     auto& target = Make<objects::RedTarget>("RedTarget", KindEnemy);
     for (int mode = 0; mode < 7; ++mode) {
         SCOPED_TRACE("spin mode " + std::to_string(mode));
         target.spinMode = mode;
-        target.Update(3.0, 0.04f);
-        ExpectMatrixNear(target.rotation, expected[mode]);
+        target.Update(0.7853982, 0.04f);
+        ExpectMatrixNear(target.rotation, Rotation(expected[mode]));
     }
 }
 
@@ -387,28 +407,81 @@ INSTANTIATE_TEST_SUITE_P(
                       DoorCase{"ClosesWithNoPlayer", -1.0f, true, false, -45, 200, -90}),
     [](const ::testing::TestParamInfo<DoorCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ObjectRules, DoorMountsTurnTheModelIntoPlace) {
-    using namespace platform;
-    const float q = Pi / 2;
-    const Matrix swing = MatrixRotationX(-90 * 0.017453292f);
-    const Matrix expected[] = {swing * MatrixRotationY(q), swing * MatrixRotationZ(q),
-                               swing * MatrixRotationZ(q) * MatrixRotationY(q), Matrix::Identity()};
-    for (int mount = 0; mount < 4; ++mount) {
-        SCOPED_TRACE("mount " + std::to_string(mount));
-        auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy);
-        auto record = std::make_unique<objects::DoorRecord>();
-        record->mount = mount;
-        door.behaviour.kindRecord = std::move(record);
-        door.Update(0, 0.04f);
-        ExpectMatrixNear(door.rotation, expected[mount]);
-    }
-    // The other hinge swings the other way.
-    auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy);
+struct DoorPoseCase {
+    const char* name;
+    int hinge;
+    int mount;
+    float angle;
+    Vec3 hingeCorner; // where the model's corner (20, 0.6, 0) lands
+    Vec3 freeCorner;  // and the corner (20, 0.6, 12) across from it
+};
+
+void PrintTo(const DoorPoseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DoorPose : public ObjectRules, public ::testing::WithParamInterface<DoorPoseCase> {};
+
+// The door model is a slab 20 long along x (the hinge), 1.2 thick along y and 12 wide along z,
+// drawn at a tenth of its size; the door here stands at (4, 0, 4).
+TEST_P(DoorPose, PutsTheModelsCornersWhereTheMountAndTheSwingTurnThem) {
+    const DoorPoseCase& c = GetParam();
+    auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy, {4, 0, 4});
     auto record = std::make_unique<objects::DoorRecord>();
-    record->hinge = 1;
+    record->hinge = c.hinge;
+    record->mount = c.mount;
+    record->angle = c.angle;
     door.behaviour.kindRecord = std::move(record);
-    door.Update(0, 0.04f);
-    ExpectMatrixNear(door.rotation, MatrixRotationX(90 * 0.017453292f) * MatrixRotationY(q));
+    door.Update(0, 0.04f); // turned by the angle it had before this frame's step
+    const Matrix world = door.WorldMatrix();
+    const Vec3 hinge = platform::TransformCoord({20, 0.6f, 0}, world);
+    const Vec3 free = platform::TransformCoord({20, 0.6f, 12}, world);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR((&hinge.x)[axis], (&c.hingeCorner.x)[axis], 1e-5f) << "hinge corner, axis " << axis;
+        EXPECT_NEAR((&free.x)[axis], (&c.freeCorner.x)[axis], 1e-5f) << "free corner, axis " << axis;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Doors, DoorPose,
+    ::testing::Values(
+        // Closed, mount 0: the hinge runs along -z on the floor and the door stands 1.2 high.
+        DoorPoseCase{"ClosedMount0", 0, 0, -90, {3.94f, 0, 2}, {3.94f, 1.2f, 2}},
+        // Open: the free edge has swung about the hinge down to the side; the hinge stays.
+        DoorPoseCase{"OpenMount0", 0, 0, 0, {4, 0.06f, 2}, {5.2f, 0.06f, 2}},
+        DoorPoseCase{"ClosedOtherHinge", 1, 0, -90, {4.06f, 0, 2}, {4.06f, -1.2f, 2}},
+        DoorPoseCase{"ClosedMount1", 0, 1, -90, {4, 2, 3.94f}, {2.8f, 2, 3.94f}},
+        DoorPoseCase{"ClosedMount2", 0, 2, -90, {3.94f, 2, 4}, {3.94f, 2, 5.2f}},
+        // Any other mount leaves the model as it is, only scaled and moved.
+        DoorPoseCase{"ClosedUnknownMount", 0, 7, -90, {6, 0.06f, 4}, {6, 0.06f, 5.2f}}),
+    [](const ::testing::TestParamInfo<DoorPoseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectRules, DoorsMoveByTheFrameWhateverTheFrameTime) {
+    const struct {
+        int mode;
+        float dt;
+        int frames;
+        float after; // a swinging door's angle, a sliding door's z
+    } cases[] = {
+        {0, 0.01f, 10, -85},   {0, 0.025f, 30, -75},   {0, 0.01f, 200, 0},
+        {1, 0.01f, 10, 2.99f}, {1, 0.025f, 100, 2.9f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", dt " + std::to_string(c.dt) + ", " +
+                     std::to_string(c.frames) + " frames");
+        h.world().RemoveAll();
+        auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy, {0, 0, 3});
+        auto record = std::make_unique<objects::DoorRecord>();
+        record->mode = c.mode;
+        record->restPosition = {0, 0, 3};
+        objects::DoorRecord* r = record.get();
+        door.behaviour.kindRecord = std::move(record);
+        Make("Player", KindPlayer, {1, 0, 3}).opensDoors = true;
+        for (int i = 0; i < c.frames; ++i) {
+            door.Update(0, c.dt);
+        }
+        EXPECT_NEAR(c.mode == 0 ? r->angle : door.position.z, c.after, 1e-4f) << "a frame moves 0.5 or 0.001";
+    }
 }
 
 TEST_F(ObjectRules, SlidingDoorsTravelHalfAUnitAlongZAndBack) {
