@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 using namespace shell;
 using platform::InputEvent;
 using testing_support::GameHarness;
@@ -45,16 +49,104 @@ class Menus : public ::testing::Test {
     GameHarness h;
 };
 
-TEST_F(Menus, MainMenuButtonsSitWhereTheLayoutPutsThem) {
-    const int ys[] = {470, 540, 610, 680};
-    for (int i = 0; i < 4; ++i) {
-        platform::Control* c = h.game().GetMenus().GetDialog(0).GetControl(i + 1);
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->Bounds().left, 387);
-        EXPECT_EQ(c->Bounds().top, ys[i]);
-        EXPECT_EQ(c->Bounds().Width(), 250);
-        EXPECT_EQ(c->Bounds().Height(), 42);
+// What a slider shows, as "min..max=value"; a button's or a static's text.
+std::string Caption(const platform::Control& c) {
+    if (const auto* slider = dynamic_cast<const platform::Slider*>(&c)) {
+        return std::to_string(slider->Min()) + ".." + std::to_string(slider->Max()) + "=" +
+               std::to_string(slider->GetValue());
     }
+    return c.Text();
+}
+
+TEST_F(Menus, EveryControlOfTheFourDialogsOnA1024By768BackBuffer) {
+    using platform::ControlType;
+    constexpr ControlType B = ControlType::Button, S = ControlType::Static, L = ControlType::Slider;
+    struct Row {
+        int id;
+        ControlType type;
+        const char* caption;
+        int x, y, width, hotKey;
+    };
+    // Centred columns: 250 wide at x 387, the credits 800 wide at x 112. Enter is hot key 13.
+    const std::vector<Row> dialogs[4] = {
+        {{1, B, "Single Player", 387, 470, 250, 13},
+         {2, B, "Credits", 387, 540, 250, 0},
+         {3, B, "Options", 387, 610, 250, 0},
+         {4, B, "Quit", 387, 680, 250, 0}},
+        {{5, S, "Single Player Setup", 387, 70, 250, 0},
+         {8, S, "Level", 387, 210, 250, 0},
+         {9, L, "0..2=0", 387, 242, 250, 0},
+         {7, S, "1", 647, 242, 40, 0},
+         {10, B, "Start", 387, 452, 250, 13},
+         {11, B, "Back", 387, 522, 250, 0}},
+        {{12, S, "Credits", 112, 70, 800, 0},
+         {13, S, "AI", 112, 140, 800, 0},
+         {13, S, "Veltrane team: turrets, guards and their drones", 112, 172, 800, 0},
+         {14, S, "Physics", 112, 242, 800, 0},
+         {14, S, "Veltrane team: bombs, gravity beam and collisions", 112, 274, 800, 0},
+         {15, S, "Networking", 112, 344, 800, 0},
+         {15, S, "Veltrane team: none needed, this city plays offline", 112, 376, 800, 0},
+         {16, S, "Graphics", 112, 446, 800, 0},
+         {16, S, "Veltrane team: renderer, effects and screens", 112, 478, 800, 0},
+         {17, S, "Input and levels", 112, 548, 800, 0},
+         {17, S, "Veltrane team: controls, csg and the three levels", 112, 580, 800, 0},
+         {18, B, "Back", 387, 720, 250, 13}},
+        {{19, S, "Options", 387, 70, 250, 0},
+         {20, S, "Volume", 387, 210, 250, 0},
+         {21, L, "0..100=80", 387, 242, 250, 0},
+         {24, B, "Back", 387, 452, 250, 13}},
+    };
+    for (int d = 0; d < 4; ++d) {
+        const auto& controls = h.game().GetMenus().GetDialog(d).Controls();
+        ASSERT_EQ(controls.size(), dialogs[d].size()) << "dialog " << d;
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const platform::Control& c = *controls[i];
+            const Row& want = dialogs[d][i];
+            SCOPED_TRACE("dialog " + std::to_string(d) + ", control " + std::to_string(i) + ": " +
+                         want.caption);
+            EXPECT_EQ(c.Id(), want.id);
+            EXPECT_EQ(c.Type(), want.type);
+            EXPECT_EQ(Caption(c), want.caption);
+            EXPECT_EQ(c.Bounds().left, want.x);
+            EXPECT_EQ(c.Bounds().top, want.y);
+            EXPECT_EQ(c.Bounds().Width(), want.width);
+            EXPECT_EQ(c.Bounds().Height(), 42);
+            EXPECT_EQ(c.HotKey(), want.hotKey);
+        }
+    }
+}
+
+TEST_F(Menus, TheNumberBesideTheLevelSliderFollowsIt) {
+    auto number = [&] { return h.game().GetMenus().GetDialog(1).GetStatic(7)->Text(); };
+    Key(platform::Dik::Return);
+    ASSERT_EQ(h.game().GetMenus().ActiveDialog(), 1);
+    Key(platform::KeyByName("Down")->dik); // the slider is the dialog's first control to focus
+    ASSERT_EQ(h.game().GetMenus().GetDialog(1).FocusedControl(), SliderOf(1, 9));
+    // By keys: the number is the level counted from 1, the slider stops at its ends.
+    const struct {
+        const char* key;
+        const char* shown;
+        int levelIndex;
+    } keys[] = {{"Right", "2", 1}, {"Right", "3", 2}, {"Right", "3", 2}, {"Left", "2", 1},
+                {"Left", "1", 0},  {"Left", "1", 0},  {"End", "3", 2}};
+    EXPECT_EQ(number(), "1");
+    for (const auto& k : keys) {
+        Key(platform::KeyByName(k.key)->dik);
+        EXPECT_EQ(number(), k.shown) << "after " << k.key;
+        EXPECT_EQ(h.game().LevelIndex(), k.levelIndex) << "after " << k.key;
+    }
+    // Moved by the game as play ends or goes on, without an event.
+    h.game().AdvanceLevel(4);
+    EXPECT_EQ(number(), "2");
+    h.game().AdvanceLevel(2);
+    EXPECT_EQ(number(), "3");
+    h.game().ReturnToMenu(1);
+    EXPECT_EQ(number(), "1");
+    h.game().AdvanceLevel(2);
+    // A device reset lays the dialog out anew: slider and number start over together.
+    ASSERT_TRUE(h.framework().ToggleFullScreen());
+    EXPECT_EQ(SliderOf(1, 9)->GetValue(), 0);
+    EXPECT_EQ(number(), "1");
 }
 
 TEST_F(Menus, EnterOpensTheSetupThenStartsTheChosenLevel) {

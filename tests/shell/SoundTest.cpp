@@ -41,13 +41,29 @@ TEST_F(Sounds, TwoPlaysInOneFrameUseTwoChannels) {
     EXPECT_NE(played[0].file.find("Laser1.mp3"), std::string::npos);
 }
 
-TEST_F(Sounds, EveryEffectFileIsThere) {
-    for (int i = 0; i < 5; ++i) {
-        sound.Play(i);
+TEST_F(Sounds, EachIndexPlaysItsFileAndTheMusicItsOwn) {
+    // -1 stands for the music. The game's backslashes reach the backend as '/'.
+    const struct {
+        int index;
+        const char* file;
+    } sounds[] = {
+        {0, "../media/audio/Laser1.mp3"},    {1, "../media/audio/Bounce2.mp3"},
+        {2, "../media/audio/explosion.wav"}, {3, "../media/audio/coins1.mp3"},
+        {4, "../media/audio/AILaser1.mp3"},  {-1, "../media/audio/city lights mix.mp3"},
+    };
+    for (const auto& s : sounds) {
+        SCOPED_TRACE(s.file);
+        const std::size_t before = sound.Audio()->Played().size();
+        if (s.index < 0) {
+            sound.StartMusic();
+        } else {
+            sound.Play(s.index);
+        }
+        // The file is there, so it is played; a missing one would stay silent.
+        const auto& played = sound.Audio()->Played();
+        ASSERT_EQ(played.size(), before + 1);
+        EXPECT_EQ(played.back().file, s.file);
     }
-    EXPECT_EQ(sound.Audio()->Played().size(), 5u) << "a missing file would stay silent";
-    EXPECT_EQ(sound.Audio()->Played()[2].file.substr(sound.Audio()->Played()[2].file.size() - 13),
-              "explosion.wav");
 }
 
 TEST_F(Sounds, IndicesOutsideTheFiveDoNothing) {
