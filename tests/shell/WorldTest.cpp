@@ -2,6 +2,8 @@
 #include "shell/World.h"
 #include "ProbeObject.h"
 
+#include "platform/Replaceable.h"
+
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -98,6 +100,51 @@ TEST_F(WorldTest, ObjectsOutsideTheSixKindsIsNone) {
 TEST_F(WorldTest, MissingLevelFileLeavesNoLevel) {
     EXPECT_THROW(world.LoadLevel("/nonexistent/levels/new_level0.cmf"), datamod::Exception);
     EXPECT_EQ(world.CurrentLevel(), nullptr);
+}
+
+// A destructor that looks at the World (as an object that tells its group it is gone would)
+// finds every list whole: no empty entry and not the object being deleted.
+TEST(WorldRemoval, ADestructorSeesTheListsWithoutTheObjectOrAHole) {
+    testing_support::RegisterProbe();
+    platform::ScopedCurrent<World> scoped;
+    World& world = scoped.get();
+    world.FillIdPool(1000);
+    for (int i = 0; i < 5; ++i) {
+        world.CreateObject("Probe", KindEnemy); // ids 0..4
+    }
+    world.CreateObject("Probe", KindCoin); // id 5
+    Probes().watchLists = true;
+
+    world.RemoveAt(KindEnemy, 1);
+    auto& list = *world.Objects(KindEnemy);
+    list[0]->dead = true; // id 0
+    list[2]->dead = true; // id 3, next to id 4
+    list[3]->dead = true; // id 4
+    world.Sweep();
+    world.RemoveAll();
+
+    struct Seen {
+        int id;
+        std::vector<int> ids;
+    };
+    const Seen expected[] = {
+        {1, {0, 2, 3, 4, 5}}, // RemoveAt
+        {0, {2, 3, 4, 5}},    // the sweep, in list order
+        {3, {2, 4, 5}},
+        {4, {2, 5}},
+        {5, {2}}, // RemoveAll: coins before enemies
+        {2, {}},
+    };
+    const auto& seen = Probes().listsSeen;
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE("deletion " + std::to_string(i) + " of id " + std::to_string(expected[i].id));
+        EXPECT_EQ(seen[i].id, expected[i].id);
+        EXPECT_EQ(seen[i].emptyEntries, 0);
+        EXPECT_EQ(seen[i].selfEntries, 0);
+        EXPECT_EQ(seen[i].ids, expected[i].ids);
+    }
+    Probes().watchLists = false;
 }
 
 } // namespace

@@ -1,10 +1,35 @@
 #include "ProbeObject.h"
 
+#include "shell/World.h"
+
 namespace testing_support {
 
 ProbeLog& Probes() {
     static ProbeLog log;
     return log;
+}
+
+ProbeObject::~ProbeObject() {
+    ProbeLog& log = Probes();
+    log.destroyedIds.push_back(id);
+    if (!log.watchLists) {
+        return;
+    }
+    ListsSeen seen;
+    seen.id = id;
+    shell::World& world = shell::World::Get();
+    for (int kind = 0; kind < objects::KindCount; ++kind) {
+        for (const auto& object : *world.Objects(kind)) {
+            if (!object) {
+                ++seen.emptyEntries;
+            } else if (object.get() == this) {
+                ++seen.selfEntries;
+            } else {
+                seen.ids.push_back(object->id);
+            }
+        }
+    }
+    log.listsSeen.push_back(std::move(seen));
 }
 
 namespace {
