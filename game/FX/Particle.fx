@@ -1,4 +1,7 @@
-// Particles: camera-facing quads around a world position, tinted by the vertex colour.
+// Particles: one quad around g_WorldPos, spread in view space so it always faces the camera,
+// textured and tinted by the vertex colour. Added onto the frame rather than blended over it,
+// so overlapping particles build up into a bright core and a burst glows on a dark level; the
+// quads test depth against the level but leave it alone, so their order does not matter.
 @common
 uniform mat4 g_mView;
 uniform mat4 g_mProjection;
@@ -9,10 +12,8 @@ uniform sampler2D g_Texture;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
-    // Corners are spread in view space, so the quad always faces the camera.
-    vec4 center = g_mView * vec4(g_WorldPos.xyz, 1.0);
-    float size = g_WorldPos.w > 0.0 ? g_WorldPos.w : 0.1;
-    vec4 corner = center + vec4((aTexCoord.x - 0.5) * size, (0.5 - aTexCoord.y) * size, 0.0, 0.0);
+    // The second coordinate set holds the corner's offset from the particle.
+    vec4 corner = g_mView * vec4(g_WorldPos.xyz, 1.0) + vec4(aTexCoord1, 0.0, 0.0);
     gl_Position = ClipFromD3D(g_mProjection * corner);
     vColor = aColor;
     vUv = aTexCoord;
@@ -22,9 +23,10 @@ void main() {
 in vec4 vColor;
 in vec2 vUv;
 void main() {
+    // Without its image a particle still shows, as a plain square of its colour.
     vec4 texel = textureSize(g_Texture, 0).x == 0 ? vec4(1.0) : texture(g_Texture, vUv);
     fragColor = texel * vColor;
 }
 
 @technique DrawParticle
-pass P0 vertex=Billboard fragment=Billboard blend=on src=srcalpha dest=one zwrite=off cull=none
+pass P0 vertex=Billboard fragment=Billboard blend=on src=srcalpha dest=one zwrite=off ztest=on cull=none
