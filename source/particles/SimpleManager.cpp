@@ -1,0 +1,9 @@
+#include "SimpleManager.h"
+
+namespace particles {
+
+platform::Result SimpleManager::CreateDeviceObjects(platform::Device& device) {
+    return CreateTextureAndQuad(device, TextureFile, Colour, HalfSize);
+}
+
+} // namespace particles
