@@ -1,5 +1,7 @@
 #include "Bomb.h"
 
+#include "particles/SimpleSystem.h"
+#include "shell/Game.h"
 #include "shell/SoundSystem.h"
 #include "shell/World.h"
 
@@ -40,7 +42,7 @@ void Bomb::Update(double, float dt) {
 }
 
 void Bomb::Explode() {
-    // The puff of particles joins here once the particle managers exist.
+    shell::Game::Get().SimpleParticles().AddSystem(std::make_unique<particles::SimpleSystem>(position));
     if (GameObject* blast = shell::World::Get().CreateObject("Blast", objects::KindBlast)) {
         blast->position = position;
     }

@@ -1,5 +1,6 @@
 #include "GameObject.h"
 
+#include "particles/SimpleSystem.h"
 #include "render/SceneRenderer.h"
 #include "shell/Game.h"
 #include "shell/World.h"
@@ -76,7 +77,7 @@ void GameObject::Render(platform::Device& device, double time) {
 void GameObject::TakeDamage(float amount) {
     health -= amount;
     if (health <= 0) {
-        // The puff of particles joins here once the particle managers exist.
+        shell::Game::Get().SimpleParticles().AddSystem(std::make_unique<particles::SimpleSystem>(position));
         shell::Game::Get().AddScore(100);
         if (GameObject* doughnut = shell::World::Get().CreateObject("Coin", objects::KindCoin)) {
             doughnut->position = position;

@@ -1,6 +1,21 @@
 #include "Player.h"
 
+#include "Collision.h"
+#include "Lasers.h"
+#include "Projectile.h"
+
+#include "platform/Keys.h"
+#include "shell/Game.h"
+#include "shell/Input.h"
+#include "shell/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
 namespace objects {
+
+using platform::Vec3;
 
 std::unique_ptr<GameObject> Player::Factory::Create(int id) {
     return std::make_unique<Player>(id);
@@ -12,8 +27,148 @@ Player::Player(int id) : GameObject(id) {
     scale = {1, 1.6f, 1};
     health = 100.0f;
     body.mass = 100.0f;
+    weapons.push_back(std::make_unique<Laser>(1.0f, 98));
+    weapons.push_back(std::make_unique<Projectile>(1.0f, 98, 1.0f));
 }
 
-void Player::Update(double, float) {}
+void Player::Update(double, float dt) {
+    const shell::Input& input = shell::Input::Get();
+    namespace Dik = platform::Dik;
+    PlayerControls c;
+    c.forward = input.IsDown(Dik::W);
+    c.back = input.IsDown(Dik::S);
+    c.left = input.IsDown(Dik::A);
+    c.right = input.IsDown(Dik::D);
+    c.jump = input.IsDown(Dik::Space);
+    c.crouchPressed = input.WasPressed(Dik::LShift);
+    c.crouchReleased = input.WasReleased(Dik::LShift);
+    c.tutorialPressed = input.WasPressed(Dik::F1);
+    c.firePressed = input.WasPressed(Dik::MouseLeft);
+    c.beamPressed = input.WasPressed(Dik::MouseRight);
+    c.killPressed = input.WasPressed(Dik::K);
+    c.mouseDx = input.mouseDx;
+    shell::Game& game = shell::Game::Get();
+    PlayerView view;
+    view.aim = game.GetCamera().aim;
+    view.orientationMode = game.OrientationMode();
+    view.bombs = shell::World::Get().Objects(KindBomb);
+    if (Control(c, view, dt)) {
+        game.ToggleTutorial();
+    }
+}
+
+bool Player::Control(const PlayerControls& c, const PlayerView& view, float dt) {
+    using platform::Normalize;
+    PhysicsBody& b = body;
+    // 1. Orientation: while the view turns to a new floor the mouse does not turn the player.
+    Vec3 g;
+    if (b.upBlend < 1) {
+        b.upBlend = std::min(b.upBlend + dt, 1.0f);
+        g = Normalize(b.upBlend * b.up + (1 - b.upBlend) * b.previousUp);
+        b.forward = Normalize(b.forward);
+        if (b.upBlend >= 1) {
+            b.previousUp = b.up;
+            b.previousForward = b.forward;
+        }
+    } else {
+        g = b.up;
+        const float yaw = static_cast<float>(c.mouseDx) * dt * YawFactor;
+        b.forward = platform::TransformNormal(b.forward, platform::MatrixRotationAxis(g, yaw));
+        b.right = platform::Cross(g, b.forward);
+        g = Normalize(g);
+        b.right = Normalize(b.right);
+        b.forward = Normalize(b.forward);
+    }
+    // 2. Walking speed does not carry over: only the motion along up stays.
+    b.velocity = b.up * platform::Dot(b.velocity, b.up);
+    bool moved = false;
+    if (c.jump && b.onGround) {
+        b.velocity += JumpSpeed * g;
+        moved = true;
+    }
+    if (c.left) {
+        b.velocity += -WalkSpeed * b.right;
+        moved = true;
+    } else if (c.right) {
+        b.velocity += WalkSpeed * b.right;
+        moved = true;
+    }
+    if (c.forward) {
+        b.velocity += WalkSpeed * b.forward;
+        moved = true;
+    } else if (c.back) {
+        b.velocity += -WalkSpeed * b.forward;
+        moved = true;
+    }
+    if (c.crouchPressed) {
+        scale = {1, 1, 1};
+    } else if (c.crouchReleased) {
+        scale = {1, 1.6f, 1};
+    }
+    if (moved) {
+        moveVelocity = b.velocity;
+    }
+    if (c.firePressed) {
+        weapons[currentWeapon]->Fire(*this, view.aim, position, nullptr);
+    }
+    if (c.beamPressed) {
+        Vec3 n;
+        weapons[currentWeapon]->Fire(*this, view.aim, position, &n);
+        TurnGravity(n, view);
+    }
+    b.onGround = false;
+    if (c.killPressed || health <= 0) {
+        dead = true;
+        health = 0;
+    }
+    return c.tutorialPressed;
+}
+
+void Player::TurnGravity(const Vec3& n, const PlayerView& view) {
+    PhysicsBody& b = body;
+    const float cosine = platform::Dot(n, b.up);
+    const bool none = n.x == 0 && n.y == 0 && n.z == 0;
+    // Floors and ceilings (within the floor limit of up) and empty space change nothing.
+    if (none || !(cosine > -FloorLimit && cosine < FloorLimit)) {
+        return;
+    }
+    // The up the camera shows now, where the new turn starts from.
+    b.previousUp = b.upBlend * b.up + (1 - b.upBlend) * b.previousUp;
+    b.upBlend = 0;
+    const Vec3 newUp = view.orientationMode == 1 ? -view.aim : n;
+    b.up = newUp;
+    b.previousForward = b.forward;
+    b.forward = platform::Cross(b.right, b.up);
+    if (view.bombs) {
+        for (auto& bomb : *view.bombs) {
+            if (platform::Length(bomb->position - position) < BombReach) {
+                bomb->body.up = newUp;
+            }
+        }
+    }
+}
+
+void Player::MotionStep(LevelView level, ObjectList& players, float dt) {
+    Player* player = nullptr;
+    for (auto& o : players) {
+        if (typeid(*o) == typeid(Player)) {
+            player = static_cast<Player*>(o.get());
+            break;
+        }
+    }
+    if (!player) {
+        return;
+    }
+    PhysicsBody& b = player->body;
+    b.force = b.mass * (-Gravity * b.up);
+    LevelContactPass(level, *player);
+    b.acceleration = b.force * (1 / b.mass);
+    b.velocity += b.acceleration * dt;
+    player->position += b.velocity * dt;
+}
+
+void Player::SelectNextWeapon() {
+    currentWeapon = (currentWeapon + 1) % weapons.size();
+}
 
 } // namespace objects

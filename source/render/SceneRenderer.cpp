@@ -3,6 +3,7 @@
 #include "DataMod/Level.h"
 #include "shell/World.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/Framework.h"
 
 #include <cstdio>
@@ -37,11 +38,13 @@ platform::Result SceneRenderer::Create(platform::Device& device) {
         std::string path = Resolve(files[i]);
         effects[i] = platform::Effect::CreateFromFile(device, path, &r, &errors);
         if (!effects[i]) {
-            std::fprintf(stderr, "Veltrane: effect %s: %s\n", path.c_str(), errors.c_str());
+            std::fprintf(stderr, "Veltrane: effect %s: %s\n", platform::DisplayPath(path).c_str(),
+                         errors.c_str());
             return platform::Failed(r) ? r : platform::Result::Fail;
         }
         if (platform::Result t = effects[i]->SetTechnique(techniques[i]); platform::Failed(t)) {
-            std::fprintf(stderr, "Veltrane: effect %s has no technique %s\n", path.c_str(), techniques[i]);
+            std::fprintf(stderr, "Veltrane: effect %s has no technique %s\n",
+                         platform::DisplayPath(path).c_str(), techniques[i]);
             return t;
         }
         if (i == EffectCubeMap) {
@@ -49,7 +52,8 @@ platform::Result SceneRenderer::Create(platform::Device& device) {
             std::string cubePath = Resolve("textures\\cube_map.dds");
             cubeMap = device.CreateCubeTextureFromFile(cubePath, &c);
             if (!cubeMap) {
-                std::fprintf(stderr, "Veltrane: cannot load the cube map %s\n", cubePath.c_str());
+                std::fprintf(stderr, "Veltrane: cannot load the cube map %s\n",
+                             platform::DisplayPath(cubePath).c_str());
                 return platform::Failed(c) ? c : platform::Result::Fail;
             }
             effects[i]->SetTexture("g_CubeMapTexture", cubeMap.get());

@@ -4,11 +4,15 @@
 #include "Input.h"
 #include "SoundSystem.h"
 #include "World.h"
+#include "objects/PhysicsWorld.h"
+#include "objects/Player.h"
 #include "render/SceneRenderer.h"
 
+#include "platform/DisplayPath.h"
 #include "platform/Framework.h"
 #include "platform/Keys.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace shell {
@@ -31,6 +35,13 @@ Game::Game() {
     parts.Add(playView, playStates);
     parts.Add(menus, {GameState::Menu});
     parts.Add(console, consoleStates);
+    // The particles draw after every other part of the play screen.
+    parts.Add(simpleParticles, playStates);
+    parts.Add(greenSparks, playStates);
+    parts.Add(veltSparkParticles, playStates);
+    parts.Add(greenLasers, playStates);
+    parts.Add(redSparks, playStates);
+    parts.Add(redLasers, playStates);
 }
 
 Game::~Game() = default;
@@ -160,6 +171,7 @@ void Game::FrameMove(double time, float elapsed) {
         break;
     case GameState::Playing:
         UpdatePlaying(time, elapsed);
+        TracePlay();
         CursorStep();
         break;
     case GameState::EnterLevelComplete:
@@ -196,6 +208,26 @@ void Game::FrameMove(double time, float elapsed) {
     }
 }
 
+void Game::TracePlay() {
+    auto* fw = platform::Framework::Current();
+    if (!fw || fw->FrameNumber() % 10 != 0) {
+        return;
+    }
+    World& world = World::Get();
+    // The framework puts "frame N time T:" in front of every trace line.
+    char line[400];
+    int n = 0;
+    if (auto& players = *world.Objects(KindPlayer); !players.empty()) {
+        const objects::GameObject& p = *players.front();
+        const platform::Vec3& up = p.body.up;
+        n = std::snprintf(line, sizeof line, "player %g %g %g up %g %g %g health %g ", p.position.x,
+                          p.position.y, p.position.z, up.x, up.y, up.z, p.health);
+    }
+    std::snprintf(line + n, sizeof line - n, "score %d doughnuts %d enemies %zu bombs %zu", score, doughnuts,
+                  world.Objects(KindEnemy)->size(), world.Objects(KindBomb)->size());
+    Trace(line);
+}
+
 void Game::UpdateScore() {
     if (shownScore < score) {
         ++shownScore;
@@ -213,6 +245,14 @@ void Game::UpdatePlaying(double time, float elapsed) {
     for (auto& o : *world.Objects(KindPlayer)) {
         o->Update(time, elapsed);
     }
+    objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
+    objects::PhysicsWorld::Get().Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
+    simpleParticles.Update(time, elapsed);
+    greenSparks.Update(time, elapsed);
+    veltSparkParticles.Update(time, elapsed);
+    greenLasers.Update(time, elapsed);
+    redSparks.Update(time, elapsed);
+    redLasers.Update(time, elapsed);
     UpdateScore();
     for (int kind : {KindEnemy, KindBomb, KindCoin, KindGoal, KindBlast}) {
         for (auto& o : *world.Objects(kind)) {
@@ -241,8 +281,15 @@ void Game::UpdateLevelComplete(double time, float elapsed) {
             AdvanceLevel(levelIndex + 1);
         }
     }
+    World& world = World::Get();
+    objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
+    objects::PhysicsWorld::Get().Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
+    // The lasers and the red sparks hold still during the banner.
+    simpleParticles.Update(time, elapsed);
+    greenSparks.Update(time, elapsed);
+    veltSparkParticles.Update(time, elapsed);
     UpdateScore();
-    for (auto& o : *World::Get().Objects(KindBomb)) {
+    for (auto& o : *world.Objects(KindBomb)) {
         o->Update(time, elapsed);
     }
 }
@@ -277,9 +324,12 @@ void Game::OnKeyboard(int vk, bool down, bool) {
         break;
     case platform::Vk::Q:
     case platform::Vk::E:
-        // With the console closed these switch the player's weapon once weapons exist.
         if (console.IsOpen()) {
             console.Key(vk);
+        } else if (auto& players = *World::Get().Objects(KindPlayer); !players.empty()) {
+            if (auto* player = dynamic_cast<objects::Player*>(players.front().get())) {
+                player->SelectNextWeapon();
+            }
         }
         break;
     case platform::Vk::Oem3: // the key left of 1
@@ -362,11 +412,11 @@ void Game::StartLevel() {
     try {
         LoadLevelFile(path);
     } catch (const datamod::Exception& e) {
-        Trace("level load failed " + name + ": " + e.message);
+        Trace("level load failed " + platform::DisplayPath(name) + ": " + e.message);
         SetState(GameState::EnterMenu);
         return;
     }
-    Trace("level loaded " + name);
+    Trace("level loaded " + platform::DisplayPath(name));
     auto& players = *World::Get().Objects(KindPlayer);
     camera.target = players.empty() ? nullptr : players.front().get();
     if (device) {

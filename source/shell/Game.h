@@ -13,6 +13,10 @@
 #include "Screens.h"
 
 #include "DataMod/Level.h"
+#include "particles/LaserManager.h"
+#include "particles/SimpleManager.h"
+#include "particles/SparkManager.h"
+#include "particles/VeltSparkManager.h"
 #include "render/Camera.h"
 #include "render/MeshCache.h"
 #include "render/TextureCache.h"
@@ -103,12 +107,23 @@ class Game : public platform::Replaceable<Game> {
     render::Camera& GetCamera() { return camera; }
     // The behaviour clock between device creation and destruction, else null.
     GameClock* Clock() const { return clock.get(); }
+    // The six particle managers, where bursts are added: puffs of destroyed objects and bombs
+    // (simple), the gravity beam (veltspark), the player's laser (green) and the enemies' (red).
+    particles::SimpleManager& SimpleParticles() { return simpleParticles; }
+    particles::VeltSparkManager& VeltSparkParticles() { return veltSparkParticles; }
+    particles::SparkManager& GreenSparks() { return greenSparks; }
+    particles::LaserManager& GreenLasers() { return greenLasers; }
+    particles::SparkManager& RedSparks() { return redSparks; }
+    particles::LaserManager& RedLasers() { return redLasers; }
 
   private:
     void EndLevel();
     void UpdatePlaying(double time, float elapsed);
     void UpdateLevelComplete(double time, float elapsed);
     void UpdateScore();
+    // Every tenth frame of play, a line of the player's place, up and health, the score and the
+    // enemy and bomb counts into the trace (playthroughs and end-to-end tests read it).
+    void TracePlay();
     void CursorStep();
     void ForgetRemovedObject(const objects::GameObject& object);
 
@@ -136,6 +151,12 @@ class Game : public platform::Replaceable<Game> {
     PlayView playView{*this};
     Menus menus{*this};
     Console console;
+    particles::SimpleManager simpleParticles;
+    particles::VeltSparkManager veltSparkParticles;
+    particles::SparkManager greenSparks{platform::MakeArgb(255, 50, 255, 50)};
+    particles::LaserManager greenLasers{platform::MakeArgb(255, 50, 255, 50)};
+    particles::SparkManager redSparks{platform::MakeArgb(255, 255, 50, 50)};
+    particles::LaserManager redLasers{platform::MakeArgb(255, 255, 50, 50)};
     DeviceParts parts;
 };
 

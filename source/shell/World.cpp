@@ -124,6 +124,10 @@ datamod::Level* World::LoadLevel(const std::string& path, platform::Device* devi
     return level.get();
 }
 
+objects::LevelView World::Geometry() const {
+    return level ? level->WorldPolygons() : objects::LevelView{};
+}
+
 void World::DeleteLevel() {
     level.reset();
 }

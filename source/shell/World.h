@@ -60,6 +60,8 @@ class World : public platform::Replaceable<World> {
                               const datamod::TextureLoader& loadTexture = {});
     void DeleteLevel();
     datamod::Level* CurrentLevel() const { return level.get(); }
+    // The current level's world polygons for the ray and contact queries; empty without a level.
+    objects::LevelView Geometry() const;
 
     // Called with every object just before it is deleted, so that whoever points at it (the
     // camera) lets go in the same sweep. Returns a handle for RemoveRemovalListener.

@@ -178,6 +178,38 @@ TEST(PhysicsWorld, ADroppedBombBouncesOffTheFloorAndNeverFallsThrough) {
     EXPECT_LT(highestAfterBounce, 1.5f) << "restitution 0.3 loses height";
 }
 
+// Boxes of half-size 0.3 side by side, their bottoms 0.03 into the floor after the step and
+// still sinking: each needs its bottom corners answered.
+int BodiesLeftSinking(int count) {
+    PhysicsWorld world;
+    Bodies b;
+    for (int i = 0; i < count; ++i) {
+        Block& block =
+            b.Add({static_cast<float>(i % 10) - 4.6f, 0.28f, static_cast<float>(i / 10) - 4.6f}, 0.3f);
+        block.State(0).velocity = {0, -1, 0};
+    }
+    const std::vector<LevelPolygon> level{Floor()};
+    world.Step(level, b.list, 0.01f);
+    int sinking = 0;
+    for (auto& o : b.list) {
+        const RigidState& t = o->body.states[world.SourceIndex()];
+        for (const Vec3& corner : t.worldBox.corners) {
+            const Vec3 vp = t.velocity + platform::Cross(t.angularVelocity, corner - t.position);
+            if (corner.y < 0 && vp.y < 0) {
+                ++sinking;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(world.ContactState() == 1, sinking > 0);
+    return sinking;
+}
+
+TEST(PhysicsWorld, AtMostAHundredContactsAreAnsweredInAStep) {
+    EXPECT_EQ(BodiesLeftSinking(5), 0) << "a few bodies are all answered";
+    EXPECT_GT(BodiesLeftSinking(40), 0) << "forty bodies need more than a hundred impulses";
+}
+
 TEST(PhysicsWorld, ABodyOfClassTwoIsSimulatedButKeepsItsPlacement) {
     PhysicsWorld world;
     Bodies b;

@@ -1,0 +1,40 @@
+// What a holder fires: the player's laser and bomb thrower, the enemies' laser. A weapon has
+// no ammunition, cool-down or state of its own; the holder decides when to fire.
+#pragma once
+
+#include "platform/Math.h"
+
+#include <string>
+
+namespace objects {
+
+class GameObject;
+
+class Weapon {
+  public:
+    // Two figures every weapon is made with; nothing reads them.
+    Weapon(float power, int range) : power(power), range(range) {}
+    virtual ~Weapon() = default;
+    Weapon(const Weapon&) = delete;
+    Weapon& operator=(const Weapon&) = delete;
+
+    // The owner fires from origin along direction (any length); it is never hit by its own
+    // shot. With a normal output the player's weapons fire the gravity beam instead and store
+    // the normal of the wall it meets, or (0, 0, 0).
+    virtual void Fire(GameObject& owner, const platform::Vec3& direction, const platform::Vec3& origin,
+                      platform::Vec3* normal) = 0;
+    // "Laser" or "Bomb": the HUD tells the player's weapons apart by it.
+    virtual std::string Name() const = 0;
+
+  protected:
+    // The gravity beam of the player's weapons: the normal of the nearest wall facing the ray
+    // within 100 units into *normal, and the veltspark burst at the origin.
+    static void GravityBeam(const platform::Vec3& direction, const platform::Vec3& origin,
+                            platform::Vec3& normal);
+
+  private:
+    float power;
+    int range;
+};
+
+} // namespace objects

@@ -1,0 +1,175 @@
+// The weapons fired in a small level with one wall: damage through walls, the drawn beam's
+// end at the wall, bombs thrown, and the gravity beam's normal.
+#include "CmfBuilder.h"
+#include "GameHarness.h"
+#include "ScratchFolder.h"
+
+#include "DataMod/ObjectFactories.h"
+#include "objects/Lasers.h"
+#include "objects/Player.h"
+#include "objects/Projectile.h"
+#include "particles/LaserSystem.h"
+#include "particles/SparkSystem.h"
+#include "particles/VeltSparkSystem.h"
+#include "platform/Keys.h"
+#include "shell/SoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using objects::KindBomb;
+using objects::KindEnemy;
+using objects::KindPlayer;
+using platform::Vec3;
+
+void ExpectVec(const Vec3& got, const Vec3& want, float tolerance = 1e-4f) {
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
+    EXPECT_NEAR(got.z, want.z, tolerance);
+}
+
+// Sounds are read from ../media/audio beside the game's folder, so the test runs in it.
+struct InGameFolder {
+    InGameFolder() { std::filesystem::current_path(testing_support::GameFolder()); }
+    ~InGameFolder() { std::filesystem::current_path(saved); }
+    std::filesystem::path saved = std::filesystem::current_path();
+};
+
+class Weapons : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        datamod::RegisterObjectFactories();
+        // A wall across the z axis at z = 5, facing the origin.
+        testing_support::CmfPolygon wall;
+        wall.plane = {0, 0, -1, 5};
+        wall.vertices = {{-3, -3, 5, 0, 0}, {-3, 3, 5, 0, 1}, {3, 3, 5, 1, 1}, {3, -3, 5, 1, 0}};
+        testing_support::CmfBuilder level;
+        level.unitScale = 1;
+        level.entities = {testing_support::CmfBuilder::World({wall})};
+        level.Write(dir / "wall.cmf");
+        ASSERT_NE(h.game().LoadLevelFile((dir / "wall.cmf").string()), nullptr);
+        soundsBefore = Sounds().size();
+    }
+
+    objects::GameObject& Make(const char* className, objects::ObjectKind kind, Vec3 at) {
+        objects::GameObject* o = h.world().CreateObject(className, kind);
+        if (!o) {
+            throw std::runtime_error(std::string("could not create ") + className);
+        }
+        o->position = at;
+        return *o;
+    }
+
+    const std::vector<platform::AudioSystem::PlayRecord>& Sounds() {
+        return shell::SoundSystem::Get().Audio()->Played();
+    }
+    // The file names of the sounds played since the test began.
+    std::vector<std::string> PlayedNames() {
+        std::vector<std::string> names;
+        for (std::size_t i = soundsBefore; i < Sounds().size(); ++i) {
+            names.push_back(std::filesystem::path(Sounds()[i].file).filename().string());
+        }
+        return names;
+    }
+
+    testing_support::ScratchFolder dir;
+    InGameFolder folder;
+    testing_support::GameHarness h;
+    std::size_t soundsBefore = 0;
+    // Off the wall's fan diagonal, which runs from (-3, -3) to (3, 3).
+    const Vec3 from{0.3f, 0.1f, 0};
+};
+
+TEST_F(Weapons, LaserDamagesAnEnemyBehindTheWallAndDrawsTheBeamToTheWall) {
+    objects::GameObject& player = Make("Player", KindPlayer, from);
+    objects::GameObject& enemy = Make("RedTarget", KindEnemy, {0.3f, 0.1f, 10});
+    objects::Laser laser(1.0f, 98);
+    laser.Fire(player, {0, 0, 1}, from, nullptr);
+    EXPECT_TRUE(enemy.dead);
+    EXPECT_EQ(h.game().Score(), 100);
+    ASSERT_EQ(h.game().GreenSparks().Systems().size(), 1u);
+    const auto& sparks =
+        static_cast<const particles::SparkSystem&>(*h.game().GreenSparks().Systems().front());
+    ExpectVec(sparks.origin, {0.3f, 0.1f, 4.99f});
+    ASSERT_EQ(h.game().GreenLasers().Systems().size(), 1u);
+    const auto& beam = static_cast<const particles::LaserSystem&>(*h.game().GreenLasers().Systems().front());
+    ExpectVec(beam.beamEnd, {0.3f, 0.1f, 4.99f});
+    EXPECT_TRUE(h.game().RedLasers().Systems().empty());
+    EXPECT_EQ(PlayedNames(), std::vector<std::string>{"Laser1.mp3"});
+    EXPECT_FALSE(player.dead) << "never hit by its own shot";
+}
+
+TEST_F(Weapons, LaserHitsTheOwnBombInFrontOfAnEnemy) {
+    objects::GameObject& player = Make("Player", KindPlayer, from);
+    objects::GameObject& bomb = Make("Bomb", KindBomb, {0.3f, 0.1f, 2});
+    objects::GameObject& enemy = Make("RedTarget", KindEnemy, {0.3f, 0.1f, 10});
+    objects::Laser(1.0f, 98).Fire(player, {0, 0, 1}, from, nullptr);
+    EXPECT_TRUE(bomb.dead);
+    EXPECT_FALSE(enemy.dead);
+    EXPECT_EQ(h.game().Score(), 100) << "the bomb is destroyed like any object";
+}
+
+TEST_F(Weapons, EnemyLaserHurtsOnlyThePlayerAtAnyRange) {
+    objects::GameObject& turret = Make("RedTarget", KindEnemy, from);
+    objects::GameObject& other = Make("RedTarget", KindEnemy, {0.3f, 0.1f, 10});
+    objects::GameObject& player = Make("Player", KindPlayer, {0.3f, 0.1f, 20});
+    Vec3 untouched{7, 7, 7};
+    objects::EnemyLaser(1.0f, 50).Fire(turret, {0, 0, 1}, from, &untouched);
+    EXPECT_FLOAT_EQ(player.health, 99);
+    EXPECT_FALSE(other.dead);
+    EXPECT_EQ(untouched, (Vec3{7, 7, 7}));
+    EXPECT_EQ(h.game().RedSparks().Systems().size(), 1u);
+    EXPECT_EQ(h.game().RedLasers().Systems().size(), 1u);
+    EXPECT_TRUE(h.game().GreenLasers().Systems().empty());
+    EXPECT_EQ(PlayedNames(), std::vector<std::string>{"AILaser1.mp3"});
+}
+
+TEST_F(Weapons, ProjectileThrowsABombAtTenTimesTheAim) {
+    objects::GameObject& player = Make("Player", KindPlayer, from);
+    player.body.up = {1, 0, 0};
+    objects::Projectile(1.0f, 98, 1.0f).Fire(player, {0, 0.6f, 0.8f}, from, nullptr);
+    const auto& bombs = *h.world().Objects(KindBomb);
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs[0]->position, from);
+    for (const auto& state : bombs[0]->body.states) {
+        ExpectVec(state.velocity, {0, 6, 8});
+    }
+    ExpectVec(bombs[0]->body.up, {0, 1, 0});
+    EXPECT_EQ(PlayedNames(), std::vector<std::string>{"Bounce2.mp3"});
+}
+
+TEST_F(Weapons, TheBeamFireOfEitherPlayerWeaponFindsTheWallAndThrowsNothing) {
+    objects::GameObject& player = Make("Player", KindPlayer, from);
+    objects::Projectile thrower(1.0f, 98, 1.0f);
+    Vec3 normal;
+    thrower.Fire(player, {0, 0, 1}, from, &normal);
+    ExpectVec(normal, {0, 0, -1});
+    EXPECT_TRUE(h.world().Objects(KindBomb)->empty());
+    objects::Laser laser(1.0f, 98);
+    laser.Fire(player, {0, 0, -1}, from, &normal);
+    ExpectVec(normal, {0, 0, 0}); // open space behind the player
+    ASSERT_EQ(h.game().VeltSparkParticles().Systems().size(), 2u);
+    const auto& cloud =
+        static_cast<const particles::VeltSparkSystem&>(*h.game().VeltSparkParticles().Systems().back());
+    ExpectVec(cloud.origin, from);
+    EXPECT_TRUE(PlayedNames().empty()) << "the beam is silent";
+}
+
+TEST_F(Weapons, QAndESwitchThePlayersWeaponUnlessTheConsoleIsOpen) {
+    auto& player = dynamic_cast<objects::Player&>(Make("Player", KindPlayer, from));
+    h.game().OnKeyboard(platform::Vk::Q, true, false);
+    EXPECT_EQ(player.CurrentWeaponName(), "Bomb");
+    h.game().OnKeyboard(platform::Vk::E, true, false);
+    EXPECT_EQ(player.CurrentWeaponName(), "Laser");
+    h.game().GetConsole().Toggle();
+    h.game().OnKeyboard(platform::Vk::Q, true, false);
+    EXPECT_EQ(player.CurrentWeaponName(), "Laser");
+    EXPECT_EQ(h.game().GetConsole().Lines()[4], "Q");
+}
+
+} // namespace
