@@ -89,7 +89,11 @@ Difference Compare(const platform::Image& without, const platform::Image& with) 
 class OnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // The game opens real audio with a window; the tests need none and leave no trace of it.
+        if (!std::getenv("SDL_AUDIODRIVER")) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setAudioDriver = true;
+        }
         datamod::RegisterObjectFactories();
         platform::Options o;
         o.fixedDt = 1.0 / 60;
@@ -112,6 +116,9 @@ class OnScreen : public ::testing::Test {
     void TearDown() override {
         fw.Shutdown(0);
         fw.MainLoop(); // raises lost and destroyed
+        if (setAudioDriver) {
+            unsetenv("SDL_AUDIODRIVER");
+        }
     }
 
     Game& game() { return scopedGame.get(); }
@@ -142,6 +149,7 @@ class OnScreen : public ::testing::Test {
     platform::ScopedCurrent<World> scopedWorld;
     ScopedGame scopedGame;
     platform::Framework fw;
+    bool setAudioDriver = false;
 };
 
 TEST_F(OnScreen, APuffGlowsOrangeWhereItIsAndDarkensNothing) {
