@@ -127,7 +127,9 @@ TEST_F(Scene, ThePositionLineNeedsAPlayer) {
     };
     EXPECT_EQ(positionLineWith(true), std::nullopt) << "no player, no line";
     h.world().CreateObject("Player", KindPlayer)->position = {1.5f, -0.25f, 12};
-    EXPECT_EQ(positionLineWith(true), "Pos = 1.5\n-0.25\n12");
+    // The banner second still runs the player's motion step: with nothing below, one step of
+    // the clamped 0.04 s drops it by 9.8 x 0.04 x 0.04 = 0.01568 before the text is drawn.
+    EXPECT_EQ(positionLineWith(true), "Pos = 1.5\n-0.26568\n12");
     EXPECT_EQ(positionLineWith(false), std::nullopt);
 }
 
@@ -316,8 +318,11 @@ TEST_F(SceneOfALevel, ThreeColouredLightsReddenAsThePlayerWeakens) {
 
 TEST_F(SceneOfALevel, TheCameraRidesOnThePlayerOfANewLevel) {
     EXPECT_EQ(h.game().GetCamera().target, &Player());
+    // The camera moves first in a play frame; the player's motion step comes after it.
+    const platform::Vec3 start = Player().position;
     h.RunFrames(1);
-    EXPECT_EQ(h.game().GetCamera().eye, Player().position);
+    EXPECT_EQ(h.game().GetCamera().eye, start);
+    EXPECT_NE(Player().position, start) << "nothing holds the player up in this level";
     h.game().ReturnToMenu(0);
     EXPECT_EQ(h.game().GetCamera().target, nullptr);
 }
