@@ -2,6 +2,7 @@
 
 #include "EntitySpawner.h"
 
+#include "objects/LevelIndex.h"
 #include "shell/World.h"
 
 #include <cmath>
@@ -127,6 +128,9 @@ Level::Level(const std::string& path, platform::Device* device, const TextureLoa
     Read(ReadFile(path));
     if (!device && WorldPolygonCount() > 0) {
         DATAMOD_THROW("No device to hold the level's geometry");
+    }
+    if (!entities.empty()) {
+        index = std::make_unique<objects::LevelIndex>(entities.front().polygons);
     }
     std::vector<SpawnedObject> spawned = EntitySpawner::Spawn(*this);
     try {
@@ -263,7 +267,7 @@ objects::LevelView Level::WorldPolygons() const {
     if (entities.empty()) {
         return {};
     }
-    return entities.front().polygons;
+    return {entities.front().polygons, index.get()};
 }
 
 } // namespace datamod

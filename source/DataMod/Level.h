@@ -55,7 +55,8 @@ class Level {
     const std::vector<std::string>& TextureNames() const { return textureNames; }
     const std::vector<LevelEntity>& Entities() const { return entities; }
 
-    // The world geometry: the first entity's polygons, in file order.
+    // The world geometry: the first entity's polygons, in file order. The view carries the
+    // level's spatial index over them, built on loading.
     std::size_t WorldPolygonCount() const;
     const objects::LevelPolygon& WorldPolygon(std::size_t i) const;
     objects::LevelView WorldPolygons() const;
@@ -82,6 +83,7 @@ class Level {
     std::vector<LevelEntity> entities;
     std::vector<std::unique_ptr<platform::VertexBuffer>> vertexBuffers;
     std::vector<platform::Texture*> textures;
+    std::unique_ptr<objects::LevelIndex> index; // over the world polygons
 };
 
 } // namespace datamod

@@ -1,8 +1,11 @@
 #include "Collision.h"
 
 #include "GameObject.h"
+#include "LevelIndex.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace objects {
 
@@ -45,6 +48,121 @@ template <class Hit> bool AnyFanTriangle(const LevelPolygon& polygon, Hit&& hit)
 }
 
 constexpr float Far = 1000000.0f;
+constexpr std::uint32_t NoPolygon = std::numeric_limits<std::uint32_t>::max();
+
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A walk over every polygon keeps the first polygon, in level order, of the nearest ones. When
+// the polygons come in another order, polygon i must beat the best so far by distance, or match
+// it and come before it: the bound below which its distance counts.
+float BoundFor(std::uint32_t i, float best, std::uint32_t bestIndex) {
+    return bestIndex != NoPolygon && i < bestIndex
+               ? std::nextafter(best, std::numeric_limits<float>::infinity())
+               : best;
+}
+
+// The ray (unit direction d, the caller's direction for the facing test) enters the polygon
+// from its front within 100 units, below `below`: its distance and unit normal. Every fan
+// triangle shares the first corner and the normal, so all of them find the same distance.
+bool NormalHit(const LevelPolygon& polygon, const Vec3& origin, const Vec3& direction, const Vec3& d,
+               float below, float& t, Vec3& n) {
+    n = platform::Normalize(Normal(polygon));
+    if (platform::Dot(direction, n) > 0) {
+        return false; // the ray would leave through the polygon's back
+    }
+    const float maxT = 100;
+    return AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+        return RayTriangle(a, b, c, &n, origin, d, &maxT, &t) && t < below;
+    });
+}
+
+// The beam meets the polygon at a distance (in direction lengths) above 0 and below `below`:
+// the distance and the end point lifted off the surface towards the beam's side.
+bool BeamHit(const LevelPolygon& polygon, const Vec3& direction, const Vec3& origin, float below, float& t,
+             Vec3& end) {
+    const Vec3 n = Normal(polygon);
+    const float den = platform::Dot(n, direction);
+    if (den >= -0.001f && den <= 0.001f) {
+        return false; // the ray runs along the polygon
+    }
+    t = (-polygon.plane[3] - platform::Dot(n, origin)) / den;
+    if (!(t > 0 && t < below) || polygon.vertices.size() <= 2) {
+        return false;
+    }
+    const Vec3 p = origin + t * direction;
+    return AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+        const Barycentric uv = Coordinates(b - a, c - a, p - a);
+        if (uv.u >= 0 && uv.v >= 0 && uv.u + uv.v <= 1) {
+            const Vec3 towardRay = den <= 0 ? n : -n;
+            end = p + 0.01f * platform::Normalize(towardRay);
+            return true;
+        }
+        return false;
+    });
+}
+
+// The contact pass's work on one polygon of unit normal n that was not passed over: true when
+// the box touched it, the contact then applied to the player.
+bool TouchPolygon(const LevelPolygon& polygon, const Vec3& n, const std::array<Vec3, 8>& corners,
+                  GameObject& player) {
+    PhysicsBody& body = player.body;
+    const float vn = platform::Dot(body.velocity, n);
+    const float upness = platform::Dot(body.up, n);
+    if (vn > 0 || (vn == 0 && upness < 0)) {
+        return false;
+    }
+    if (polygon.vertices.empty()) {
+        return false;
+    }
+    const float skin = upness > 0.9f ? 0.13f : 0.15f;
+    const Vec3 p0 = Corner(polygon, 0);
+    std::array<Vec3, 8> shifted;
+    std::array<bool, 8> side;
+    for (int k = 0; k < 8; ++k) {
+        shifted[k] = corners[k] - skin * n;
+        side[k] = platform::Dot(shifted[k] - p0, n) > 0;
+    }
+    for (int i = 0; i < 8; ++i) {
+        if (side[i] == side[i ^ 1] && side[i] == side[i ^ 2] && side[i] == side[i ^ 4]) {
+            continue;
+        }
+        for (int m : {1, 2, 4}) {
+            if (side[i ^ m] == side[i]) {
+                continue;
+            }
+            const Vec3& other = shifted[i ^ m];
+            const bool otherLower = platform::Dot(other, n) <= platform::Dot(shifted[i], n);
+            const Vec3 start = otherLower ? other : shifted[i];
+            const Vec3 e = (otherLower ? shifted[i] : other) - start;
+            const float len = platform::Length(e);
+            const Vec3 dir = e / len;
+            float t = 0;
+            const bool touched = AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+                return RayTriangle(a, b, c, &n, start, dir, &len, &t);
+            });
+            if (!touched) {
+                continue;
+            }
+            const Vec3 gravity = -9.8f * body.up * body.mass;
+            body.force += n * platform::Dot(gravity, -n);
+            const float upVelocity = platform::Dot(body.velocity, body.up);
+            if (std::fabs(upness - 1.0f) < 0.001f && -upVelocity > 9.0f) {
+                player.health -= std::floor((platform::Length(body.velocity) - 9.0f) * 10.0f);
+            }
+            body.velocity -= n * platform::Dot(body.velocity, n);
+            if (platform::Dot(dir, n) > 0 && t > 0.15f) {
+                player.position += n * (t - 0.075f);
+            }
+            if (upness > 0) {
+                body.onGround = true;
+            }
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -90,48 +208,53 @@ Vec3 RayLevelNormal(LevelView level, const Vec3& origin, const Vec3& direction) 
     float best = 1000;
     Vec3 result;
     const Vec3 d = platform::Normalize(direction);
-    const float maxT = 100;
-    for (const LevelPolygon& polygon : level) {
-        const Vec3 n = platform::Normalize(Normal(polygon));
-        if (platform::Dot(direction, n) > 0) {
-            continue; // the ray would leave through the polygon's back
-        }
-        AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
-            float t = 0;
-            if (RayTriangle(a, b, c, &n, origin, d, &maxT, &t) && t < best) {
+    float t = 0;
+    Vec3 n;
+    const LevelIndex* index = level.Index();
+    if (!index || !Finite(origin) || !Finite(d)) {
+        for (const LevelPolygon& polygon : level) {
+            if (NormalHit(polygon, origin, direction, d, best, t, n)) {
                 best = t;
                 result = n;
             }
-            return false;
-        });
+        }
+        return platform::Normalize(result);
     }
+    std::uint32_t bestIndex = NoPolygon;
+    float limit = 100;
+    index->AlongRay(origin, d, limit, [&](std::uint32_t i) {
+        if (NormalHit(level[i], origin, direction, d, BoundFor(i, best, bestIndex), t, n)) {
+            best = limit = t;
+            bestIndex = i;
+            result = n;
+        }
+    });
     return platform::Normalize(result);
 }
 
 Vec3 BeamEndPoint(LevelView level, const Vec3& direction, const Vec3& origin) {
     float best = Far;
     Vec3 end = origin + Far * direction;
-    for (const LevelPolygon& polygon : level) {
-        const Vec3 n = Normal(polygon);
-        const float den = platform::Dot(n, direction);
-        if (den >= -0.001f && den <= 0.001f) {
-            continue; // the ray runs along the polygon
-        }
-        const float t = (-polygon.plane[3] - platform::Dot(n, origin)) / den;
-        if (!(t > 0 && t < best) || polygon.vertices.size() <= 2) {
-            continue;
-        }
-        const Vec3 p = origin + t * direction;
-        AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
-            const Barycentric uv = Coordinates(b - a, c - a, p - a);
-            if (uv.u >= 0 && uv.v >= 0 && uv.u + uv.v <= 1) {
+    float t = 0;
+    Vec3 hitEnd;
+    const LevelIndex* index = level.Index();
+    if (!index || !Finite(origin) || !Finite(direction)) {
+        for (const LevelPolygon& polygon : level) {
+            if (BeamHit(polygon, direction, origin, best, t, hitEnd)) {
                 best = t;
-                const Vec3 towardRay = den <= 0 ? n : -n;
-                end = p + 0.01f * platform::Normalize(towardRay);
+                end = hitEnd;
             }
-            return false;
-        });
+        }
+        return end;
     }
+    std::uint32_t bestIndex = NoPolygon;
+    index->AlongRay(origin, direction, best, [&](std::uint32_t i) {
+        if (BeamHit(level[i], direction, origin, BoundFor(i, best, bestIndex), t, hitEnd)) {
+            best = t;
+            bestIndex = i;
+            end = hitEnd;
+        }
+    });
     return end;
 }
 
@@ -161,73 +284,57 @@ GameObject* PickObject(const ObjectList& candidates, const ObjectList& bombs, co
 }
 
 void LevelContactPass(LevelView level, GameObject& player) {
-    PhysicsBody& body = player.body;
     std::array<Vec3, 8> corners;
     for (int k = 0; k < 8; ++k) {
-        const Vec3& c = body.box.corners[k];
+        const Vec3& c = player.body.box.corners[k];
         corners[k] = player.position + Vec3{player.scale.x * c.x, player.scale.y * c.y, player.scale.z * c.z};
     }
-    Vec3 previous;
-    for (const LevelPolygon& polygon : level) {
+    const LevelIndex* index = level.Index();
+    if (!index) {
+        Vec3 previous;
+        for (const LevelPolygon& polygon : level) {
+            const Vec3 n = platform::Normalize(Normal(polygon));
+            // A run of polygons sharing the normal of the one just touched is passed over.
+            if (n.x == previous.x && n.y == previous.y && n.z == previous.z) {
+                continue;
+            }
+            previous = {};
+            if (TouchPolygon(polygon, n, corners, player)) {
+                previous = n;
+            }
+        }
+        return;
+    }
+    // Only polygons near the box can be touched; the others matter only as the walk over all of
+    // them would pass them, each one (unless passed over) forgetting the normal just touched.
+    Vec3 lo = corners[0], hi = corners[0];
+    for (const Vec3& c : corners) {
+        lo = {std::fmin(lo.x, c.x), std::fmin(lo.y, c.y), std::fmin(lo.z, c.z)};
+        hi = {std::fmax(hi.x, c.x), std::fmax(hi.y, c.y), std::fmax(hi.z, c.z)};
+    }
+    // The corners are shifted by up to the larger skin along a unit normal.
+    const float skin = 0.1502f;
+    lo -= Vec3{skin, skin, skin};
+    hi += Vec3{skin, skin, skin};
+    for (const Vec3& c : corners) {
+        if (!Finite(c)) {
+            lo.x = std::numeric_limits<float>::quiet_NaN(); // the index then names every polygon
+        }
+    }
+    std::vector<std::uint32_t> nearby;
+    index->Near(lo, hi, nearby);
+    std::uint32_t lastTouched = NoPolygon;
+    for (std::uint32_t i : nearby) {
+        const LevelPolygon& polygon = level[i];
         const Vec3 n = platform::Normalize(Normal(polygon));
-        // A run of polygons sharing the normal of the one just touched is passed over.
+        // The walk holds the last touched polygon's normal while every polygon since shares it.
+        const bool holding = lastTouched != NoPolygon && index->RunEnd(lastTouched) + 1 >= i;
+        const Vec3 previous = holding ? platform::Normalize(Normal(level[lastTouched])) : Vec3{};
         if (n.x == previous.x && n.y == previous.y && n.z == previous.z) {
             continue;
         }
-        previous = {};
-        const float vn = platform::Dot(body.velocity, n);
-        const float upness = platform::Dot(body.up, n);
-        if (vn > 0 || (vn == 0 && upness < 0)) {
-            continue;
-        }
-        if (polygon.vertices.empty()) {
-            continue;
-        }
-        const float skin = upness > 0.9f ? 0.13f : 0.15f;
-        const Vec3 p0 = Corner(polygon, 0);
-        std::array<Vec3, 8> shifted;
-        std::array<bool, 8> side;
-        for (int k = 0; k < 8; ++k) {
-            shifted[k] = corners[k] - skin * n;
-            side[k] = platform::Dot(shifted[k] - p0, n) > 0;
-        }
-        bool touched = false;
-        for (int i = 0; i < 8 && !touched; ++i) {
-            if (side[i] == side[i ^ 1] && side[i] == side[i ^ 2] && side[i] == side[i ^ 4]) {
-                continue;
-            }
-            for (int m : {1, 2, 4}) {
-                if (touched || side[i ^ m] == side[i]) {
-                    continue;
-                }
-                const Vec3& other = shifted[i ^ m];
-                const bool otherLower = platform::Dot(other, n) <= platform::Dot(shifted[i], n);
-                const Vec3 start = otherLower ? other : shifted[i];
-                const Vec3 e = (otherLower ? shifted[i] : other) - start;
-                const float len = platform::Length(e);
-                const Vec3 dir = e / len;
-                float t = 0;
-                touched = AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
-                    return RayTriangle(a, b, c, &n, start, dir, &len, &t);
-                });
-                if (!touched) {
-                    continue;
-                }
-                previous = n;
-                const Vec3 gravity = -9.8f * body.up * body.mass;
-                body.force += n * platform::Dot(gravity, -n);
-                const float upVelocity = platform::Dot(body.velocity, body.up);
-                if (std::fabs(upness - 1.0f) < 0.001f && -upVelocity > 9.0f) {
-                    player.health -= std::floor((platform::Length(body.velocity) - 9.0f) * 10.0f);
-                }
-                body.velocity -= n * platform::Dot(body.velocity, n);
-                if (platform::Dot(dir, n) > 0 && t > 0.15f) {
-                    player.position += n * (t - 0.075f);
-                }
-                if (upness > 0) {
-                    body.onGround = true;
-                }
-            }
+        if (TouchPolygon(polygon, n, corners, player)) {
+            lastTouched = i;
         }
     }
 }

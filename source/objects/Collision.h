@@ -2,7 +2,8 @@
 // meets, the end point of a beam) and the objects, and the contact pass that keeps the
 // player's box out of the level. They read only what they are given: the level as a view of
 // its polygons, object lists, the body they move. Polygons are walked in order as triangle
-// fans (P0, Pj-1, Pj) from their first corner, with no spatial structure.
+// fans (P0, Pj-1, Pj) from their first corner; when the view carries the level's index, only
+// the polygons it names near the ray or box are visited, with the same answers to the bit.
 #pragma once
 
 #include "LevelPolygon.h"

@@ -2,7 +2,11 @@
 
 #include "Collision.h"
 #include "GameObject.h"
+#include "LevelIndex.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace objects {
@@ -162,6 +166,26 @@ bool PhysicsWorld::DetectContact(LevelView level, ObjectList& bodies) {
     return contactState == 1;
 }
 
+bool PhysicsWorld::DetectNearbyContact(LevelView level, ObjectList& bodies) {
+    contactState = 2;
+    // The walk over every body and polygon records the last contact it finds, so look for that
+    // one from the end.
+    for (std::size_t b = bodies.size(); b-- > 0;) {
+        const RigidState& t = bodies[b]->body.states[targetIndex];
+        for (auto i = nearby[b].rbegin(); i != nearby[b].rend(); ++i) {
+            Vec3 corner;
+            if (CornerTest(t, level[*i], corner)) {
+                contactState = 1;
+                contactBody = bodies[b].get();
+                contactNormal = PlaneNormal(level[*i]);
+                contactPoint = corner;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void PhysicsWorld::Step(LevelView level, ObjectList& bodies, float dt) {
     for (auto& o : bodies) {
         if (o->collisionClass != 2) {
@@ -183,7 +207,26 @@ void PhysicsWorld::Step(LevelView level, ObjectList& bodies, float dt) {
         Integrate(*o, o->body.states[sourceIndex], o->body.states[targetIndex], dt);
         UpdateWorldBox(*o, o->body.states[targetIndex]);
     }
-    for (int i = 0; i < MaxResolutions && DetectContact(level, bodies); ++i) {
+    const LevelIndex* index = level.Index();
+    if (index) {
+        nearby.resize(bodies.size());
+        for (std::size_t b = 0; b < bodies.size(); ++b) {
+            // A corner test only finds points on the box's edges.
+            const auto& corners = bodies[b]->body.states[targetIndex].worldBox.corners;
+            Vec3 lo = corners[0], hi = corners[0];
+            for (const Vec3& c : corners) {
+                lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+                hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+                if (!(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z))) {
+                    lo.x = std::numeric_limits<float>::quiet_NaN(); // the index then names every polygon
+                }
+            }
+            index->Near(lo, hi, nearby[b]);
+        }
+    }
+    for (int i = 0;
+         i < MaxResolutions && (index ? DetectNearbyContact(level, bodies) : DetectContact(level, bodies));
+         ++i) {
         Resolve(*contactBody, contactBody->body.states[targetIndex], contactNormal, contactPoint);
     }
     contactBody = nullptr;

@@ -10,6 +10,9 @@
 #include "platform/Math.h"
 #include "platform/Replaceable.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace objects {
 
 class GameObject;
@@ -47,6 +50,8 @@ class PhysicsWorld : public platform::Replaceable<PhysicsWorld> {
   private:
     // Records the last contact over every body and polygon; false when there is none.
     bool DetectContact(LevelView level, ObjectList& bodies);
+    // The same, visiting only the polygons in `nearby` for each body.
+    bool DetectNearbyContact(LevelView level, ObjectList& bodies);
 
     int contactState = 2;
     platform::Vec3 contactNormal;
@@ -54,6 +59,9 @@ class PhysicsWorld : public platform::Replaceable<PhysicsWorld> {
     platform::Vec3 contactPoint;
     int sourceIndex = 0;
     int targetIndex = 1;
+    // Per body, within a step: the level's polygons near its target box, ascending. Contacts
+    // change only velocities, so the boxes and these lists hold for the whole step.
+    std::vector<std::vector<std::uint32_t>> nearby;
 };
 
 } // namespace objects
