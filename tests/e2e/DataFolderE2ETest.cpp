@@ -1,13 +1,11 @@
 // The real program started away from its data: a copy of it in an empty folder says first that
 // the game's data folder was not found and where it looked.
+#include "E2eRunner.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -15,20 +13,18 @@ namespace {
 
 TEST(DataFolderE2E, StartedAwayFromItsDataTheGameSaysWhereItLooked) {
     // Right under /tmp, so that the folders searched above it are known: /tmp/game and /game.
-    const fs::path dir = fs::path("/tmp") / ("veltrane_e2e_nodata_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    e2e::ScratchFolder dir("nodata", "/tmp");
     // A copy, because the program also searches above its own folder, which holds the data.
-    fs::copy_file(VELTRANE_BINARY, dir / "Veltrane");
-    std::string cmd = "cd '" + dir.string() + "' && ./Veltrane --headless --frames=2 2> stderr.txt";
-    int status = std::system(cmd.c_str());
-    std::ifstream in(dir / "stderr.txt");
-    std::string first;
-    std::getline(in, first);
-    fs::remove_all(dir);
+    fs::copy_file(e2e::GameBinary(), dir / "Veltrane");
+    e2e::GameLaunch launch;
+    launch.binary = dir / "Veltrane";
+    launch.workingFolder = dir.Path();
+    launch.args = {"--headless", "--frames=2"};
+    e2e::GameRun run = e2e::Run(launch);
+    const std::string first = run.errors.substr(0, run.errors.find('\n'));
 
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the game cannot start without its data";
-    const std::string d = dir.string();
+    EXPECT_GT(run.exitCode, 0) << "the game cannot start without its data, and exits saying so";
+    const std::string d = dir.Path().string();
     EXPECT_EQ(first, "Veltrane: the game's data folder was not found; looked in: " + d + ", " + d +
                          "/game, /tmp/game, /game");
 }

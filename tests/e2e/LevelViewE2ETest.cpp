@@ -1,29 +1,25 @@
 // The first level seen through the real OpenGL renderer: textured walls and floor fill the
 // screen under the score line.
+#include "E2eRunner.h"
 #include "platform/Image.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <sys/wait.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 TEST(LevelViewE2E, TheFirstLevelFillsTheScreen) {
-    fs::path dir = fs::temp_directory_path() / ("veltrane_e2e_view_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path shot = dir / "level.png";
-    std::string cmd = "cd '" + std::string(VELTRANE_GAME_DIR) + "' && SDL_VIDEODRIVER=offscreen '" +
-                      VELTRANE_BINARY + "' --fixed-dt=0.05 --frames=65 --play-input=" + VELTRANE_SCRIPTS +
-                      "/level_road.txt --screenshot=65:" + shot.string() + " > /dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    platform::Image img = platform::LoadImage(shot.string());
+    e2e::ScratchFolder dir("view");
+    const std::string shot = (dir / "level.png").string();
+    e2e::GameLaunch launch;
+    launch.screen = e2e::Screen::Offscreen;
+    launch.args = {"--fixed-dt=0.05", "--frames=65", "--play-input=" + e2e::Script("level_road.txt").string(),
+                   "--screenshot=65:" + shot};
+    e2e::GameRun run = e2e::Run(launch);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    platform::Image img = platform::LoadImage(shot);
     ASSERT_EQ(img.width, 1024);
     std::size_t clear = 0, bright = 0, pixels = std::size_t(img.width) * img.height;
     double sum = 0, sumSq = 0;
@@ -45,7 +41,6 @@ TEST(LevelViewE2E, TheFirstLevelFillsTheScreen) {
     EXPECT_GT(mean, 40.0) << "lit, not black";
     EXPECT_GT(deviation, 15.0) << "textured, not one flat colour";
     EXPECT_GT(bright, 100u) << "the \"Score: 0\" line";
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 // The real Veltrane under an X server (Xvfb when there is no display of our own), driven by
 // a hand-written input script through logo, title, menus, options and the console.
+#include "E2eRunner.h"
 #include "platform/Image.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -51,47 +50,40 @@ bool Near(Pixel p, Pixel q, int tolerance) {
            std::abs(p.b - q.b) <= tolerance;
 }
 
+// The walk is played once for the whole suite; each test reads its part of the trace and the
+// screenshots.
 class MenusE2E : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir = fs::temp_directory_path() / ("veltrane_e2e_menus_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::string args = "--fixed-dt=0.05 --frames=140 --play-input=" + std::string(VELTRANE_SCRIPTS) +
-                           "/menu_walk.txt --trace=" + (dir / "trace.txt").string();
-        for (auto [frame, name] :
-             {std::pair{50, "menu"}, {65, "credits"}, {88, "options"}, {125, "console"}, {140, "after"}}) {
-            args += " --screenshot=" + std::to_string(frame) + ":" +
-                    (dir / (std::string(name) + ".png")).string();
-        }
-        // A real X server when the machine has one to offer; the game's own window otherwise.
-        std::string prefix;
-        if (!std::getenv("DISPLAY") && std::system("command -v xvfb-run > /dev/null 2>&1") == 0) {
-            prefix = "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-        }
-        std::string cmd = "cd '" + std::string(VELTRANE_GAME_DIR) + "' && " + prefix + "'" + VELTRANE_BINARY +
-                          "' " + args + " > '" + (dir / "out.txt").string() + "' 2>&1";
-        int status = std::system(cmd.c_str());
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        walk = std::make_unique<e2e::SharedRun>("menus", [](const fs::path& dir) {
+            e2e::GameLaunch launch;
+            launch.screen = e2e::Screen::XServer;
+            launch.args = {"--fixed-dt=0.05", "--frames=140",
+                           "--play-input=" + e2e::Script("menu_walk.txt").string(),
+                           "--trace=" + (dir / "trace.txt").string()};
+            for (auto [frame, name] : {std::pair{50, "menu"},
+                                       {65, "credits"},
+                                       {88, "options"},
+                                       {125, "console"},
+                                       {140, "after"}}) {
+                launch.args.push_back("--screenshot=" + std::to_string(frame) + ":" +
+                                      (dir / (std::string(name) + ".png")).string());
+            }
+            return launch;
+        });
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite() { walk.reset(); }
 
     static platform::Image Shot(const std::string& name) {
-        return platform::LoadImage((dir / (name + ".png")).string());
+        return platform::LoadImage((walk->Folder() / (name + ".png")).string());
     }
-    static std::string Trace() {
-        std::ifstream in(dir / "trace.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string Trace() { return e2e::ReadFile(walk->Folder() / "trace.txt"); }
 
-    static inline fs::path dir;
-    static inline int exitCode = -1;
+    static inline std::unique_ptr<e2e::SharedRun> walk;
 };
 
 TEST_F(MenusE2E, TheWalkReachesEveryDialogAndTheConsole) {
-    ASSERT_EQ(exitCode, 0);
+    ASSERT_EQ(walk->Result().exitCode, 0) << walk->Result().errors;
     std::string trace = Trace();
     std::vector<std::string> events;
     std::istringstream lines(trace);
@@ -108,7 +100,7 @@ TEST_F(MenusE2E, TheWalkReachesEveryDialogAndTheConsole) {
 
 TEST_F(MenusE2E, MainMenuButtonsStandOverTheTitle) {
     platform::Image menu = Shot("menu");
-    platform::Image title = platform::LoadImage(std::string(VELTRANE_GAME_DIR) + "/textures/Title.png");
+    platform::Image title = platform::LoadImage((e2e::GameFolder() / "textures" / "Title.png").string());
     ASSERT_FALSE(menu.Empty());
     ASSERT_FALSE(title.Empty());
     EXPECT_LT(RegionDifference(menu, title, 0, 0, 1024, 400), 3.0) << "the title above the buttons";

@@ -1,30 +1,20 @@
 // Recording and replaying input: a recorded session replays to the same run.
+#include "E2eRunner.h"
 #include "platform/InputEvent.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-
-namespace fs = std::filesystem;
+#include <string>
+#include <vector>
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int RunGame(const std::string& args) {
-    std::string cmd = "cd '" + std::string(VELTRANE_GAME_DIR) + "' && '" + VELTRANE_BINARY + "' " + args +
-                      " > /dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunHeadless(std::vector<std::string> args) {
+    e2e::GameLaunch launch;
+    launch.args = {"--headless"};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    return e2e::Run(launch).exitCode;
 }
 
 std::vector<std::string> Lines(const std::string& scriptText) {
@@ -39,31 +29,27 @@ std::vector<std::string> Lines(const std::string& scriptText) {
 }
 
 TEST(ReplayE2E, ARecordedSessionReplaysToTheSameRun) {
-    fs::path dir = fs::temp_directory_path() / ("veltrane_e2e_replay_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::string script = std::string(VELTRANE_SCRIPTS) + "/menu_walk.txt";
-    std::string common = "--headless --fixed-dt=0.05 --frames=140 --seed=9 ";
-    ASSERT_EQ(RunGame(common + "--play-input=" + script + " --record-input=" + (dir / "rec.txt").string() +
-                      " --trace=" + (dir / "first.txt").string()),
+    e2e::ScratchFolder dir("replay");
+    const std::string script = e2e::Script("menu_walk.txt").string(), record = (dir / "rec.txt").string();
+    ASSERT_EQ(RunHeadless({"--fixed-dt=0.05", "--frames=140", "--seed=9", "--play-input=" + script,
+                           "--record-input=" + record, "--trace=" + (dir / "first.txt").string()}),
               0);
-    EXPECT_EQ(Lines(Read(dir / "rec.txt")), Lines(Read(script)))
+    EXPECT_EQ(Lines(e2e::ReadFile(record)), Lines(e2e::ReadFile(script)))
         << "the record holds every event at its frame";
-    ASSERT_EQ(RunGame(common + "--play-input=" + (dir / "rec.txt").string() +
-                      " --trace=" + (dir / "second.txt").string()),
+    ASSERT_EQ(RunHeadless({"--fixed-dt=0.05", "--frames=140", "--seed=9", "--play-input=" + record,
+                           "--trace=" + (dir / "second.txt").string()}),
               0);
-    std::string first = Read(dir / "first.txt");
+    std::string first = e2e::ReadFile(dir / "first.txt");
     EXPECT_NE(first.find("console FPS"), std::string::npos) << first;
-    EXPECT_EQ(Read(dir / "second.txt"), first);
-    fs::remove_all(dir);
+    EXPECT_EQ(e2e::ReadFile(dir / "second.txt"), first);
 }
 
 TEST(ReplayE2E, AnUnreadableScriptIsRefused) {
-    fs::path bad = fs::temp_directory_path() / ("veltrane_bad_script_" + std::to_string(::getpid()) + ".txt");
+    e2e::ScratchFolder dir("bad_script");
+    const std::string bad = (dir / "bad.txt").string();
     std::ofstream(bad) << "frame 3: key down NoSuchKey\n";
-    EXPECT_EQ(RunGame("--headless --frames=2 --play-input=" + bad.string()), 1);
-    EXPECT_EQ(RunGame("--headless --frames=2 --play-input=/nonexistent/script.txt"), 1);
-    fs::remove(bad);
+    EXPECT_EQ(RunHeadless({"--frames=2", "--play-input=" + bad}), 1);
+    EXPECT_EQ(RunHeadless({"--frames=2", "--play-input=/nonexistent/script.txt"}), 1);
 }
 
 } // namespace
