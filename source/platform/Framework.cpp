@@ -384,6 +384,8 @@ std::vector<std::string> Framework::MediaSearchFolders() const {
     }
     if (std::string exe = ExecutableDir(); !exe.empty()) {
         roots.emplace_back(exe);
+        // An installation keeps the data in PREFIX/share/veltrane beside PREFIX/bin.
+        roots.push_back(fs::path(exe).parent_path() / "share" / "veltrane");
     }
     std::vector<fs::path> folders = roots;
     for (const auto& r : roots) {
@@ -421,11 +423,20 @@ bool Framework::FindMediaFile(const std::string& name, std::string& found) const
     return false;
 }
 
-std::string Framework::MissingDataFolderMessage(const std::string& marker) const {
+std::string Framework::MissingDataFolderMessage(const std::string& marker) {
+    namespace fs = std::filesystem;
     std::string found;
     if (FindMediaFile(marker, found)) {
+        // The marker's own folders lie between the data folder and the file.
+        fs::path folder = fs::path(found);
+        for (const auto& part : fs::path(DisplayPath(marker))) {
+            (void)part;
+            folder = folder.parent_path();
+        }
+        dataFolder = folder.empty() ? std::string(".") : folder.string();
         return {};
     }
+    dataFolder.clear();
     std::string message = "the game's data folder was not found; looked in: ";
     std::vector<std::string> folders = MediaSearchFolders();
     for (std::size_t i = 0; i < folders.size(); ++i) {
@@ -445,6 +456,22 @@ bool FindMediaFile(const std::string& name, std::string& found) {
         return true;
     }
     return false;
+}
+
+std::string DataRelativePath(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::string path = DisplayPath(name);
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        return path;
+    }
+    if (Framework* fw = Framework::Current(); fw && !fw->DataFolder().empty()) {
+        fs::path beside = (fs::path(fw->DataFolder()) / path).lexically_normal();
+        if (fs::exists(beside, ec)) {
+            return beside.string();
+        }
+    }
+    return path;
 }
 
 void Framework::ScheduleInput(std::uint64_t atFrame, const InputEvent& e) {

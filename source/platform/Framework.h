@@ -99,15 +99,19 @@ class Framework {
     void SetMouseCaptured(bool captured);
     bool IsMouseCaptured() const { return mouseCaptured; }
 
-    // Turns '\' into '/' and looks in the working folder, beside the executable, then in
-    // game/ in either or up to three folders above. On success stores the path found in
+    // Turns '\' into '/' and looks in the working folder, beside the executable, in an
+    // installation's share/veltrane beside the executable's folder, then in game/ in any of them
+    // or up to three folders above. On success stores the path found in
     // `found`. A folder that cannot be searched counts as one without the file.
     bool FindMediaFile(const std::string& name, std::string& found) const;
     // The folders FindMediaFile looks in, in its order.
     std::vector<std::string> MediaSearchFolders() const;
     // Empty when the media search finds `marker`, a file the game's data folder always holds;
     // otherwise "the game's data folder was not found; looked in: " and the folders searched.
-    std::string MissingDataFolderMessage(const std::string& marker) const;
+    // The folder found is remembered as the data folder (see DataRelativePath).
+    std::string MissingDataFolderMessage(const std::string& marker);
+    // The data folder the last MissingDataFolderMessage found; empty before or when none.
+    const std::string& DataFolder() const { return dataFolder; }
     // Replaces the folders searched by FindMediaFile (an empty list restores the default).
     void SetMediaSearchRoots(std::vector<std::string> roots) { mediaRoots = std::move(roots); }
 
@@ -161,11 +165,18 @@ class Framework {
     std::ofstream trace;
     std::ofstream record;
     std::vector<std::string> mediaRoots;
+    std::string dataFolder;
     Framework* previous = nullptr;
 };
 
 // The media search of the current framework; without one, the name itself (with '/' for
 // '\\') if that file exists.
 bool FindMediaFile(const std::string& name, std::string& found);
+
+// A file the game names relative to its working folder ("..\\media\\audio\\..."), with '/' for
+// '\\': as named when it exists from the working folder, else the same name taken from the data
+// folder of the current framework, so that a game started elsewhere (an installed one) still
+// finds it. Unchanged when neither holds it.
+std::string DataRelativePath(const std::string& name);
 
 } // namespace platform

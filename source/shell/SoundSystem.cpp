@@ -1,5 +1,7 @@
 #include "SoundSystem.h"
 
+#include "platform/Framework.h"
+
 #include <algorithm>
 
 namespace shell {
@@ -19,9 +21,9 @@ void SoundSystem::Init(bool silent) {
     Close();
     audio = silent ? platform::AudioSystem::CreateSilent(32) : platform::AudioSystem::Create(32);
     for (int index : {SoundLaser, SoundBounce, SoundCoin, SoundEnemyLaser, SoundExplosion}) {
-        effects[index] = audio->CreateSound(EffectFile(index), false);
+        effects[index] = audio->CreateSound(platform::DataRelativePath(EffectFile(index)), false);
     }
-    music = audio->CreateSound(MusicFile(), true);
+    music = audio->CreateSound(platform::DataRelativePath(MusicFile()), true);
 }
 
 void SoundSystem::Play(int index) {

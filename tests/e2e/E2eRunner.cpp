@@ -15,9 +15,6 @@ namespace fs = std::filesystem;
 
 namespace e2e {
 
-namespace {
-
-// Single quotes for the shell, with any single quote inside closed, escaped and reopened.
 std::string Quote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) {
@@ -25,6 +22,8 @@ std::string Quote(const std::string& text) {
     }
     return quoted + "'";
 }
+
+namespace {
 
 void WriteFile(const fs::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);

@@ -80,6 +80,9 @@ class SharedRun {
     GameRun result;
 };
 
+// Single quotes for the shell, with any single quote inside closed, escaped and reopened.
+std::string Quote(const std::string& text);
+
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 

@@ -73,9 +73,11 @@ TEST_F(MediaSearch, LooksBesideTheWorkingFolderAndTheProgramThenInGameFoldersAbo
     ScopedWorkingFolder cwd(root + "/a/b/c");
     const std::string exe = ExecutableFolder();
     const fs::path e = exe;
+    const std::string installed = e.parent_path().string() + "/share/veltrane";
     const std::vector<std::string> want{
         root + "/a/b/c",
         exe,
+        installed,
         root + "/a/b/c/game",
         root + "/a/b/game",
         root + "/a/game",
@@ -84,6 +86,8 @@ TEST_F(MediaSearch, LooksBesideTheWorkingFolderAndTheProgramThenInGameFoldersAbo
         e.parent_path().string() + "/game",
         e.parent_path().parent_path().string() + "/game",
         e.parent_path().parent_path().parent_path().string() + "/game",
+        installed + "/game",
+        e.parent_path().string() + "/share/game",
     };
     EXPECT_EQ(fw.MediaSearchFolders(), want);
 
@@ -120,6 +124,30 @@ TEST_F(MediaSearch, ReplacedFoldersAreTheOnlyOnesSearchedAndListed) {
               "the game's data folder was not found; looked in: " + root + "/a, " + root + "/b");
     fw.SetMediaSearchRoots({});
     EXPECT_GT(fw.MediaSearchFolders().size(), 2u) << "an empty list brings the default back";
+}
+
+TEST_F(MediaSearch, FilesNamedFromTheWorkingFolderAreFoundBesideTheDataFolder) {
+    Touch(root + "/a/b/game/FX/probe.fx");
+    Touch(root + "/a/b/media/audio/probe.mp3");
+    fw.SetMediaSearchRoots({root + "/a/b/game"});
+    EXPECT_EQ(fw.MissingDataFolderMessage("FX\\probe.fx"), "");
+    EXPECT_EQ(fw.DataFolder(), root + "/a/b/game");
+    fs::create_directories(root + "/elsewhere/x");
+    {
+        ScopedWorkingFolder cwd(root + "/elsewhere/x");
+        EXPECT_EQ(platform::DataRelativePath("..\\media\\audio\\probe.mp3"),
+                  root + "/a/b/media/audio/probe.mp3")
+            << "not beside the working folder: taken from the data folder";
+        EXPECT_EQ(platform::DataRelativePath("..\\media\\audio\\absent.mp3"), "../media/audio/absent.mp3")
+            << "in neither: the name as given";
+    }
+    {
+        ScopedWorkingFolder cwd(root + "/a/b/game");
+        EXPECT_EQ(platform::DataRelativePath("..\\media\\audio\\probe.mp3"), "../media/audio/probe.mp3")
+            << "the working folder first";
+    }
+    EXPECT_NE(fw.MissingDataFolderMessage("FX\\absent.fx"), "");
+    EXPECT_EQ(fw.DataFolder(), "") << "forgotten when the search fails";
 }
 
 TEST_F(MediaSearch, NameTooLongIsAMissingFile) {
