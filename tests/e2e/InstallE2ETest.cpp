@@ -34,7 +34,7 @@ class Installed {
     e2e::ScratchFolder prefix;
 };
 
-int Peak(const std::string& bytes) {
+int PeakOfRecording(const std::string& bytes) {
     int peak = 0;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         auto sample = static_cast<std::int16_t>((static_cast<std::uint8_t>(bytes[i + 1]) << 8) |
@@ -78,7 +78,7 @@ TEST(InstallE2E, TheInstalledGameFindsItsDataAndSoundsFromAnyFolder) {
     EXPECT_EQ(run.errors.find("data folder was not found"), std::string::npos) << run.errors;
     std::string trace = e2e::ReadFile(elsewhere / "trace.txt");
     EXPECT_NE(trace.find("level loaded levels/new_level0.cmf"), std::string::npos) << trace;
-    EXPECT_GT(Peak(e2e::ReadFile(elsewhere / "mix.raw")), 4000)
+    EXPECT_GT(PeakOfRecording(e2e::ReadFile(elsewhere / "mix.raw")), 4000)
         << "the music, read from the installed audio folder";
 }
 
