@@ -13,6 +13,7 @@
 #include "Screens.h"
 
 #include "DataMod/Level.h"
+#include "behaviour/MessageRouter.h"
 #include "particles/LaserManager.h"
 #include "particles/SimpleManager.h"
 #include "particles/SparkManager.h"
@@ -142,6 +143,7 @@ class Game : public platform::Replaceable<Game> {
     render::MeshCache meshes;
     render::Camera camera;
     std::unique_ptr<GameClock> clock;
+    std::unique_ptr<behaviour::MessageRouter> router; // the current router while the device lives
     // While the device lives, the World tells ForgetRemovedObject of every object it deletes.
     class World* listenedWorld = nullptr;
     int removalListener = -1;
