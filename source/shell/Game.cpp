@@ -408,6 +408,12 @@ void Game::LoseGame() {
 }
 
 datamod::Level* Game::LoadLevelFile(const std::string& path) {
+    // The clock stands still outside play; brought up to date here, the time-outs that the
+    // level's enemies post as they spawn count from the level's start, not from the last frame
+    // of play (or from device creation, for the first level).
+    if (clock) {
+        clock->Tick();
+    }
     return World::Get().LoadLevel(path, device,
                                   [this](const std::string& name) { return textures.LoadTexture(name); });
 }

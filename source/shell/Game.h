@@ -63,7 +63,8 @@ class Game : public platform::Replaceable<Game> {
     // Loads the level of LevelIndex(); on failure goes back to the menu silently.
     void StartLevel();
     // Loads a compiled level into the World onto this game's device, with textures from its
-    // cache; throws datamod::Exception as World::LoadLevel does.
+    // cache, after bringing the behaviour clock up to date; throws datamod::Exception as
+    // World::LoadLevel does.
     datamod::Level* LoadLevelFile(const std::string& path);
 
     GameState State() const { return state; }

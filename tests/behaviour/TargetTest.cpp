@@ -173,6 +173,18 @@ TEST_F(Turrets, WaitTwoSecondsThenChaseAtOneUnitASecondAndFireOnceASecondWithinF
     }
 }
 
+TEST_F(Turrets, ALevelStartedAfterTimeOutsidePlayStillGivesTwoSeconds) {
+    ASSERT_TRUE(e.h.RunUntil(shell::GameState::Menu)); // two seconds of menus, no play frame
+    ASSERT_TRUE(e.Load({}, {Turret("0 0 1")}));
+    e.AddPlayer({2, 1, 0});
+    behaviour::Target& m = MachineOf(*e.Enemies<objects::RedTarget>().at(0));
+    e.PlayFrames(30);
+    EXPECT_EQ(m.state, behaviour::Target::TargetDormant);
+    EXPECT_EQ(e.Shots(), 0);
+    e.PlayFrames(12);
+    EXPECT_EQ(m.state, behaviour::Target::TargetActive);
+}
+
 TEST_F(Turrets, WithoutAPlayerOneTurretWandersEveryTwoAndAHalfSecondsAndNeverFires) {
     ASSERT_TRUE(e.Load({}, {Turret("0 0 1")}));
     objects::GameObject& turret = *e.Enemies<objects::RedTarget>().at(0);
@@ -180,7 +192,7 @@ TEST_F(Turrets, WithoutAPlayerOneTurretWandersEveryTwoAndAHalfSecondsAndNeverFir
     behaviour::Target::wanderTimer = 0;
     // Far enough not to be reached: arriving re-plans, and each re-plan runs the timer too.
     m.destination = {40, 1, 0};
-    e.SetClock(2.0f);
+    e.SetClock(2.1f); // the level loaded a frame into the run
     behaviour::UpdateBehaviours(0.04f);
     ASSERT_EQ(m.state, behaviour::Target::TargetActive);
     ASSERT_FLOAT_EQ(e.h.framework().ElapsedTime(), 0.05f);
