@@ -157,6 +157,24 @@ class EnemyHall {
     }
     bool Ready() const { return player != nullptr; }
     std::size_t Enemies() { return h.world().Objects(objects::KindEnemy)->size(); }
+    // Turrets awake and hunting.
+    int ActiveTurrets() {
+        int n = 0;
+        for (auto& o : *h.world().Objects(objects::KindEnemy)) {
+            n += dynamic_cast<behaviour::Target*>(o->behaviour.TopMachine()) &&
+                 o->behaviour.TopMachine()->state == behaviour::Target::TargetActive;
+        }
+        return n;
+    }
+    // How far the enemies are, on average, from where they started.
+    float MeanTravel(const std::vector<Vec3>& from) {
+        const std::vector<Vec3> now = Positions();
+        float sum = 0;
+        for (std::size_t i = 1; i < now.size() && i < from.size(); ++i) {
+            sum += platform::Length(now[i] - from[i]);
+        }
+        return now.size() > 1 ? sum / static_cast<float>(now.size() - 1) : 0;
+    }
 
     // The simulation of one play frame, in the play frame's order.
     void Frame() {
@@ -196,13 +214,17 @@ class EnemyHall {
     const float dt = 0.02f;
 };
 
-bool SameFrames(int frames) {
-    EnemyHall walked(false), indexed(true);
+// One run after the other: the World, the game and the random generator are process-wide.
+std::vector<Vec3> PositionsAfter(bool indexed, int frames) {
+    EnemyHall hall(indexed);
     for (int i = 0; i < frames; ++i) {
-        walked.Frame();
-        indexed.Frame();
+        hall.Frame();
     }
-    const std::vector<Vec3> a = walked.Positions(), b = indexed.Positions();
+    return hall.Positions();
+}
+
+bool SameFrames(int frames) {
+    const std::vector<Vec3> a = PositionsAfter(false, frames), b = PositionsAfter(true, frames);
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0;
 }
 
@@ -218,10 +240,13 @@ void BM_PlayFrameWithEnemies(benchmark::State& state) {
         return;
     }
     const std::size_t enemies = hall.Enemies();
+    const std::vector<Vec3> start = hall.Positions();
     for (auto _ : state) {
         hall.Frame();
     }
     state.counters["enemies"] = static_cast<double>(enemies);
+    state.counters["turretsActive"] = hall.ActiveTurrets();
+    state.counters["meanTravel"] = hall.MeanTravel(start);
 }
 BENCHMARK(BM_PlayFrameWithEnemies)
     ->ArgName("indexed")
