@@ -1,10 +1,13 @@
 // Guard clusters: what a "watcher" entity makes, the clamped count, the shield count as orbiters
 // fall, the orbiters' range of fire and their angle's wrap.
 #include "EnemyLevel.h"
+#include "ProbeObject.h"
 
 #include "behaviour/BehaviourPass.h"
 #include "behaviour/Orbit.h"
 #include "behaviour/SatelliteCluster.h"
+#include "behaviour/SatelliteMember.h"
+#include "behaviour/SatelliteRegistry.h"
 #include "behaviour/SatelliteSphere.h"
 #include "objects/BlueTarget.h"
 #include "objects/Guard.h"
@@ -23,6 +26,33 @@ constexpr float Pi = std::numbers::pi_v<float>;
 
 behaviour::Orbit& OrbitOf(objects::GameObject& o) {
     return static_cast<behaviour::Orbit&>(*o.behaviour.TopMachine());
+}
+
+TEST(SatelliteRegistry, TheLastDeclaredMemberClosesTheGroupAndAnEmptyGroupKeepsItsLastCentre) {
+    behaviour::SatelliteRegistry r;
+    std::vector<std::unique_ptr<testing_support::ProbeObject>> objects;
+    std::vector<std::unique_ptr<behaviour::SatelliteMember>> members;
+    for (int i = 0; i < 4; ++i) {
+        objects.push_back(std::make_unique<testing_support::ProbeObject>(i));
+        objects.back()->position = {static_cast<float>(i), 0, 0};
+        // A guard declaring 1, then three orbiters declaring 3: the third closes the group.
+        members.push_back(r.Join(objects.back().get(), i == 0, i == 0 ? 1 : 3));
+        EXPECT_EQ(members.back()->memberIndex, i);
+        EXPECT_EQ(members.back()->groupIndex, 0);
+        EXPECT_EQ(r.GroupCount(), i == 3 ? 1u : 0u);
+    }
+    const behaviour::SatelliteMember& asker = *members[1];
+    EXPECT_EQ(r.GroupCenter(asker), (Vec3{0, 0, 0})) << "the guard";
+    r.Forget(objects[0].get());
+    EXPECT_EQ(r.GroupCenter(asker), (Vec3{1, 0, 0})) << "the first member left";
+    for (int i = 1; i < 4; ++i) {
+        r.Forget(objects[i].get());
+    }
+    EXPECT_TRUE(r.Members(0)->empty());
+    EXPECT_EQ(r.GroupCenter(asker), (Vec3{1, 0, 0})) << "no member left: the last centre it gave";
+    for (auto& m : members) {
+        m->owner = nullptr; // the records were this registry's, not the current one's
+    }
 }
 
 class Clusters : public ::testing::Test {
