@@ -31,6 +31,25 @@ class Watchers : public ::testing::Test {
     EnemyLevel e;
 };
 
+TEST_F(Watchers, LeftControlInPlayReleasesOneWatcherAtTheOrigin) {
+    e.AddPlayer({40, 0, 0});
+    e.PlayFrames(1);
+    e.h.framework().Dispatch({platform::InputEvent::Type::KeyDown, platform::Dik::LControl});
+    e.PlayFrames(3);
+    e.h.framework().Dispatch({platform::InputEvent::Type::KeyUp, platform::Dik::LControl});
+    e.PlayFrames(1);
+    const auto watchers = e.Enemies<objects::WatcherObj>();
+    ASSERT_EQ(watchers.size(), 1u) << "one per press, not per frame held";
+    const objects::GameObject& w = *watchers[0];
+    EXPECT_LT(platform::Length(w.position), 0.01f);
+    EXPECT_EQ(w.scale, (Vec3{0.1f, 0.1f, 0.1f}));
+    EXPECT_EQ(w.goal, (Vec3{}))
+        << "its first update takes the flock's gathering point, where it was released";
+    ASSERT_NE(w.behaviour.mover, nullptr);
+    EXPECT_FLOAT_EQ(w.behaviour.mover->speed, 0.1f);
+    EXPECT_TRUE(w.behaviour.flock->leader);
+}
+
 TEST_F(Watchers, ThirtyTwoCloseAFlockAndTheThirtyThirdLeadsANewOne) {
     for (int i = 0; i < 32; ++i) {
         behaviour::SpawnWatcher();
@@ -145,9 +164,10 @@ TEST_F(Watchers, DestinationsStayNumbersWhenATermHasNoDirection) {
                 ASSERT_TRUE(Finite(w->position));
             }
         }
-        const behaviour::Watcher& m = MachineOf(*e.Enemies<objects::WatcherObj>().at(0));
-        EXPECT_FALSE(m.destination == Vec3{}) << "it did re-plan around its gathering point";
-        EXPECT_LE(platform::Length(m.destination - Vec3{-2, 2, 0}), 4.0f);
+        objects::WatcherObj& first = *e.Enemies<objects::WatcherObj>().at(0);
+        const behaviour::Watcher& m = MachineOf(first);
+        EXPECT_FALSE(m.destination == first.goal) << "it did re-plan, with some steering";
+        EXPECT_LE(platform::Length(m.destination - first.goal), 4.0f) << "at most four unit terms";
         e.h.world().RemoveAll();
     }
 }
