@@ -2,6 +2,8 @@
 
 #include "Level.h"
 
+#include "behaviour/SatelliteCluster.h"
+#include "behaviour/Target.h"
 #include "shell/World.h"
 
 #include <sstream>
@@ -64,8 +66,25 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
                     player->respawnPoint = p;
                 });
             }
+        } else if (entity.className == "target") {
+            if (objects::GameObject* turret = create("RedTarget", objects::KindEnemy)) {
+                turret->scale = {0.01f, 0.01f, 0.01f};
+                turret->behaviour.mover = std::make_unique<behaviour::Mover>(turret);
+                turret->behaviour.PushMachine(std::make_unique<behaviour::Target>(turret));
+                // Placed only after its machine started, which therefore saw where the
+                // constructor put it.
+                ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { turret->position = p; });
+            }
+        } else if (entity.className == "watcher") {
+            ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) {
+                const std::size_t before = world.Objects(objects::KindEnemy)->size();
+                behaviour::SpawnSatelliteCluster(p, 2);
+                const objects::ObjectList& enemies = *world.Objects(objects::KindEnemy);
+                for (std::size_t i = before; i < enemies.size(); ++i) {
+                    spawned.push_back({objects::KindEnemy, enemies[i]->id});
+                }
+            });
         }
-        // "target" and "watcher" wait for the turret and satellite behaviours.
     }
     return spawned;
 }

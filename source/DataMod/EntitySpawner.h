@@ -1,7 +1,7 @@
 // Turns the entities of a loaded level into objects: "coin", "level_end" and "player_spawn"
-// each make one object placed at its "origin". Every other entity makes nothing: the world,
-// unknown classes, and for now "target" and "watcher", whose behaviours are not in the game
-// yet.
+// each make one object placed at its "origin"; "target" makes a red turret with its machine
+// started, and each "origin" of a "watcher" makes a guard cluster there. Every other entity
+// makes nothing: the world and unknown classes.
 #pragma once
 
 #include "objects/ObjectKind.h"

@@ -267,7 +267,7 @@ objects::LevelView Level::WorldPolygons() const {
     if (entities.empty()) {
         return {};
     }
-    return {entities.front().polygons, index.get()};
+    return {entities.front().polygons, indexUsed ? index.get() : nullptr};
 }
 
 } // namespace datamod

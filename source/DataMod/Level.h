@@ -60,6 +60,9 @@ class Level {
     std::size_t WorldPolygonCount() const;
     const objects::LevelPolygon& WorldPolygon(std::size_t i) const;
     objects::LevelView WorldPolygons() const;
+    // Off: the view carries no index and every query walks all polygons, with the same answers
+    // (benchmarks compare the two). On after loading.
+    void SetIndexUsed(bool used) { indexUsed = used; }
 
     // One buffer per world polygon, same order; owned by the level.
     const std::vector<std::unique_ptr<platform::VertexBuffer>>& VertexBuffers() const {
@@ -84,6 +87,7 @@ class Level {
     std::vector<std::unique_ptr<platform::VertexBuffer>> vertexBuffers;
     std::vector<platform::Texture*> textures;
     std::unique_ptr<objects::LevelIndex> index; // over the world polygons
+    bool indexUsed = true;
 };
 
 } // namespace datamod

@@ -1,22 +1,43 @@
-// What every game object carries for its behaviour: the records that behaviours and single
-// kinds keep about it, and the id their messages use. The block owns every record it holds;
-// they go with the object.
+// What every game object carries for its behaviour: the stack of state machines of which the
+// top one is active, the mover that walks the object, the records that behaviours and single
+// kinds keep about it, and the id their messages use. The block owns everything it holds; it
+// all goes with the object.
 #pragma once
 
+#include "FlockMember.h"
 #include "KindRecord.h"
+#include "Mover.h"
 #include "SatelliteMember.h"
+#include "StateMachine.h"
 
 #include <memory>
+#include <vector>
 
 namespace behaviour {
 
 class BehaviourBlock {
   public:
-    float lastDt = 0;                           // dt of the latest behaviour pass that updated the object
-    float orbitAngle = 0;                       // start angle of an orbiter
-    std::unique_ptr<SatelliteMember> satellite; // null unless the object is in a satellite group
-    std::unique_ptr<KindRecord> kindRecord;     // null unless the object's kind keeps one
-    int ownerId = 0;                            // the object's id in the World
+    BehaviourBlock() = default;
+    // Machines go first, bottom to top, so that a machine's destructor still finds
+    // the object's satellite record; then the mover and the records.
+    ~BehaviourBlock();
+    BehaviourBlock(const BehaviourBlock&) = delete;
+    BehaviourBlock& operator=(const BehaviourBlock&) = delete;
+
+    // Takes the machine, makes it the top (the active one) and starts it: its state 0 has had
+    // its enter event when this returns.
+    void PushMachine(std::unique_ptr<StateMachine> machine);
+    // The active machine, or null when the object has none.
+    StateMachine* TopMachine() const { return machines.empty() ? nullptr : machines.back().get(); }
+
+    float lastDt = 0;     // dt of the latest behaviour pass that updated the object
+    float orbitAngle = 0; // start angle of an orbiter
+    std::vector<std::unique_ptr<StateMachine>> machines; // bottom first; the last is active
+    std::unique_ptr<Mover> mover;                        // null until a spawner attaches behaviour
+    std::unique_ptr<FlockMember> flock;                  // null unless the object is a watcher
+    std::unique_ptr<SatelliteMember> satellite;          // null unless the object is in a satellite group
+    std::unique_ptr<KindRecord> kindRecord;              // null unless the object's kind keeps one
+    int ownerId = 0;                                     // the object's id in the World
 };
 
 } // namespace behaviour

@@ -77,7 +77,7 @@ bool NormalHit(const LevelPolygon& polygon, const Vec3& origin, const Vec3& dire
 // The beam meets the polygon at a distance (in direction lengths) above 0 and below `below`:
 // the distance and the end point lifted off the surface towards the beam's side.
 bool BeamHit(const LevelPolygon& polygon, const Vec3& direction, const Vec3& origin, float below, float& t,
-             Vec3& end) {
+             Vec3& end, Vec3& facing) {
     const Vec3 n = Normal(polygon);
     const float den = platform::Dot(n, direction);
     if (den >= -0.001f && den <= 0.001f) {
@@ -91,8 +91,8 @@ bool BeamHit(const LevelPolygon& polygon, const Vec3& direction, const Vec3& ori
     return AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
         const Barycentric uv = Coordinates(b - a, c - a, p - a);
         if (uv.u >= 0 && uv.v >= 0 && uv.u + uv.v <= 1) {
-            const Vec3 towardRay = den <= 0 ? n : -n;
-            end = p + 0.01f * platform::Normalize(towardRay);
+            facing = den <= 0 ? n : -n;
+            end = p + 0.01f * platform::Normalize(facing);
             return true;
         }
         return false;
@@ -229,29 +229,38 @@ Vec3 RayLevelNormal(LevelView level, const Vec3& origin, const Vec3& direction) 
 }
 
 Vec3 BeamEndPoint(LevelView level, const Vec3& direction, const Vec3& origin) {
+    return TraceBeam(level, direction, origin).end;
+}
+
+BeamTrace TraceBeam(LevelView level, const Vec3& direction, const Vec3& origin) {
     float best = Far;
-    Vec3 end = origin + Far * direction;
+    BeamTrace trace;
+    trace.end = origin + Far * direction;
     float t = 0;
-    Vec3 hitEnd;
+    Vec3 hitEnd, hitFacing;
+    auto keep = [&] {
+        best = t;
+        trace.end = hitEnd;
+        trace.facing = hitFacing;
+        trace.hit = true;
+    };
     const LevelIndex* index = level.Index();
     if (!index || !Finite(origin) || !Finite(direction)) {
         for (const LevelPolygon& polygon : level) {
-            if (BeamHit(polygon, direction, origin, best, t, hitEnd)) {
-                best = t;
-                end = hitEnd;
+            if (BeamHit(polygon, direction, origin, best, t, hitEnd, hitFacing)) {
+                keep();
             }
         }
-        return end;
+        return trace;
     }
     std::uint32_t bestIndex = NoPolygon;
     index->AlongRay(origin, direction, best, [&](std::uint32_t i) {
-        if (BeamHit(level[i], direction, origin, BoundFor(i, best, bestIndex), t, hitEnd)) {
-            best = t;
+        if (BeamHit(level[i], direction, origin, BoundFor(i, best, bestIndex), t, hitEnd, hitFacing)) {
+            keep();
             bestIndex = i;
-            end = hitEnd;
         }
     });
-    return end;
+    return trace;
 }
 
 GameObject* PickObject(const ObjectList& candidates, const ObjectList& bombs, const GameObject* skip,

@@ -36,6 +36,15 @@ platform::Vec3 RayLevelNormal(LevelView level, const platform::Vec3& origin, con
 // side it came from. A ray that meets nothing ends at origin + 1,000,000 x direction.
 platform::Vec3 BeamEndPoint(LevelView level, const platform::Vec3& direction, const platform::Vec3& origin);
 
+// BeamEndPoint's answer with what it met: whether any polygon, and that polygon's plane normal
+// (as stored) turned towards the side the ray came from; (0, 0, 0) when nothing was met.
+struct BeamTrace {
+    platform::Vec3 end;
+    platform::Vec3 facing;
+    bool hit = false;
+};
+BeamTrace TraceBeam(LevelView level, const platform::Vec3& direction, const platform::Vec3& origin);
+
 // The nearest object along the ray among `candidates` (except skip) and then all `bombs`,
 // spheres of scale.x x radius about their positions, through walls; null when none lies ahead.
 // t receives the distance (in direction lengths) of the object returned.

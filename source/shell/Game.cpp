@@ -4,6 +4,8 @@
 #include "Input.h"
 #include "SoundSystem.h"
 #include "World.h"
+#include "behaviour/BehaviourPass.h"
+#include "behaviour/Watcher.h"
 #include "objects/PhysicsWorld.h"
 #include "objects/Player.h"
 #include "render/SceneRenderer.h"
@@ -69,6 +71,8 @@ bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc
     meshes.SetDevice(&dev);
     clock = std::make_unique<GameClock>();
     GameClock::SetCurrent(clock.get());
+    router = std::make_unique<behaviour::MessageRouter>();
+    behaviour::MessageRouter::SetCurrent(router.get());
     listenedWorld = &World::Get();
     removalListener =
         listenedWorld->AddRemovalListener([this](const objects::GameObject& o) { ForgetRemovedObject(o); });
@@ -122,6 +126,8 @@ void Game::OnDeviceDestroyed() {
     meshes.ReleaseAll();
     GameClock::SetCurrent(nullptr);
     clock.reset();
+    behaviour::MessageRouter::SetCurrent(nullptr);
+    router.reset();
     SoundSystem::Get().Close();
     if (listenedWorld) {
         listenedWorld->RemoveRemovalListener(removalListener);
@@ -245,6 +251,7 @@ void Game::UpdatePlaying(double time, float elapsed) {
     for (auto& o : *world.Objects(KindPlayer)) {
         o->Update(time, elapsed);
     }
+    behaviour::UpdateBehaviours(elapsed);
     objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
     objects::PhysicsWorld::Get().Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
     simpleParticles.Update(time, elapsed);
@@ -258,6 +265,9 @@ void Game::UpdatePlaying(double time, float elapsed) {
         for (auto& o : *world.Objects(kind)) {
             o->Update(time, elapsed);
         }
+    }
+    if (input.WasPressed(platform::Dik::LControl)) {
+        behaviour::SpawnWatcher();
     }
     if (input.WasPressed(platform::Dik::P) && !world.Objects(KindPlayer)->empty()) {
         auto& player = world.Objects(KindPlayer)->front();
@@ -398,6 +408,12 @@ void Game::LoseGame() {
 }
 
 datamod::Level* Game::LoadLevelFile(const std::string& path) {
+    // The clock stands still outside play; brought up to date here, the time-outs that the
+    // level's enemies post as they spawn count from the level's start, not from the last frame
+    // of play (or from device creation, for the first level).
+    if (clock) {
+        clock->Tick();
+    }
     return World::Get().LoadLevel(path, device,
                                   [this](const std::string& name) { return textures.LoadTexture(name); });
 }

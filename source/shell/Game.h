@@ -13,6 +13,7 @@
 #include "Screens.h"
 
 #include "DataMod/Level.h"
+#include "behaviour/MessageRouter.h"
 #include "particles/LaserManager.h"
 #include "particles/SimpleManager.h"
 #include "particles/SparkManager.h"
@@ -62,7 +63,8 @@ class Game : public platform::Replaceable<Game> {
     // Loads the level of LevelIndex(); on failure goes back to the menu silently.
     void StartLevel();
     // Loads a compiled level into the World onto this game's device, with textures from its
-    // cache; throws datamod::Exception as World::LoadLevel does.
+    // cache, after bringing the behaviour clock up to date; throws datamod::Exception as
+    // World::LoadLevel does.
     datamod::Level* LoadLevelFile(const std::string& path);
 
     GameState State() const { return state; }
@@ -142,6 +144,7 @@ class Game : public platform::Replaceable<Game> {
     render::MeshCache meshes;
     render::Camera camera;
     std::unique_ptr<GameClock> clock;
+    std::unique_ptr<behaviour::MessageRouter> router; // the current router while the device lives
     // While the device lives, the World tells ForgetRemovedObject of every object it deletes.
     class World* listenedWorld = nullptr;
     int removalListener = -1;

@@ -210,12 +210,41 @@ TEST_F(EntitySpawner, EveryOriginPairAppliesInTurnAndNoneLeavesTheConstructorsPl
 TEST_F(EntitySpawner, OtherClassNamesMakeNothing) {
     Load({CmfBuilder::Point("Coin", {{"origin", "0 0 0"}}), CmfBuilder::Point("Player", {}),
           CmfBuilder::Point("coin ", {}), CmfBuilder::Point("light", {{"origin", "0 0 0"}}),
-          CmfBuilder::Point("worldspawn", {}),
-          // Turrets and guard clusters wait for their behaviours.
-          CmfBuilder::Point("target", {{"origin", "0 0 64"}}),
-          CmfBuilder::Point("watcher", {{"origin", "0 0 64"}})});
+          CmfBuilder::Point("worldspawn", {}), CmfBuilder::Point("Target", {{"origin", "0 0 64"}}),
+          CmfBuilder::Point("Watcher", {{"origin", "0 0 64"}})});
     EXPECT_EQ(ObjectCount(), 0u);
     EXPECT_EQ(h.world().FreeIds(), 1000u);
+}
+
+TEST_F(EntitySpawner, TargetsMakeStartedTurretsAndEachWatcherOriginAGuardCluster) {
+    Load({CmfBuilder::Point("target", {{"origin", "0 0 64"}}), CmfBuilder::Point("target", {}),
+          CmfBuilder::Point("watcher", {{"origin", "128 0 0"}, {"origin", "0 128 0"}})});
+    const ObjectList& enemies = List(KindEnemy);
+    ASSERT_EQ(enemies.size(), 2u + 2u * 7u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const objects::GameObject& turret = *enemies[i];
+        EXPECT_EQ(std::type_index(typeid(turret)), std::type_index(typeid(objects::RedTarget)));
+        EXPECT_EQ(turret.scale, (Vec3{0.01f, 0.01f, 0.01f}));
+        ASSERT_NE(turret.behaviour.mover, nullptr);
+        EXPECT_EQ(turret.behaviour.mover->speed, 0) << "dormant";
+        ASSERT_EQ(turret.behaviour.machines.size(), 1u);
+        EXPECT_EQ(turret.behaviour.TopMachine()->state, 0);
+    }
+    EXPECT_EQ(enemies[0]->position, (Vec3{0, 0.5f, 0}));
+    EXPECT_EQ(enemies[1]->position, (Vec3{0, 0, 0})) << "no origin: where its constructor put it";
+    const Vec3 centres[] = {{1, 0, 0}, {0, 0, 1}};
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const objects::GameObject& guard = *enemies[2 + 7 * c];
+        EXPECT_EQ(std::type_index(typeid(guard)), std::type_index(typeid(objects::Guard)));
+        EXPECT_EQ(guard.position, centres[c]);
+        for (int k = 1; k <= 6; ++k) {
+            EXPECT_EQ(std::type_index(typeid(*enemies[2 + 7 * c + k])),
+                      std::type_index(typeid(objects::BlueTarget)));
+            EXPECT_EQ(enemies[2 + 7 * c + k]->position, centres[c]);
+        }
+    }
 }
 
 TEST_F(EntitySpawner, AWorldWithoutPolygonsStillSpawnsTheRest) {

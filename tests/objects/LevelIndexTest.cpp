@@ -382,6 +382,11 @@ TEST_P(LevelIndexTest, RaysMeetTheSamePolygonAsTheWalk) {
             << "beam " << i << " from " << Show(origin) << " along " << Show(direction) << ": walk "
             << Show(endWalked) << ", index " << Show(endIndexed);
         beamHits += !SameBits(endWalked, origin + 1000000.0f * direction);
+        const objects::BeamTrace traceWalked = objects::TraceBeam(walked, direction, origin);
+        const objects::BeamTrace traceIndexed = objects::TraceBeam(indexed, direction, origin);
+        ASSERT_EQ(traceWalked.hit, traceIndexed.hit) << "beam " << i;
+        ASSERT_TRUE(SameBits(traceWalked.facing, traceIndexed.facing)) << "beam " << i;
+        ASSERT_TRUE(SameBits(traceWalked.end, endWalked)) << "beam " << i;
 
         const Vec3 normalWalked = objects::RayLevelNormal(walked, origin, direction);
         const Vec3 normalIndexed = objects::RayLevelNormal(indexed, origin, direction);

@@ -1,0 +1,27 @@
+#include "BehaviourPass.h"
+
+#include "MessageRouter.h"
+
+#include "shell/World.h"
+
+namespace behaviour {
+
+void UpdateBehaviours(float dt) {
+    const objects::ObjectList& enemies = *shell::World::Get().Objects(objects::KindEnemy);
+    // By index: a handler that creates an enemy must not leave the walk on a moved list.
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        BehaviourBlock& block = enemies[i]->behaviour;
+        if (block.machines.empty()) {
+            continue;
+        }
+        block.TopMachine()->Update(dt);
+        block.TopMachine()->Update(dt);
+        block.lastDt = dt;
+        if (block.mover) {
+            block.mover->Update(dt);
+        }
+    }
+    MessageRouter::Get().DeliverDue();
+}
+
+} // namespace behaviour

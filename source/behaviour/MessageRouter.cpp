@@ -1,0 +1,83 @@
+#include "MessageRouter.h"
+
+#include "Events.h"
+#include "StateMachine.h"
+
+#include "objects/GameObject.h"
+#include "shell/GameClock.h"
+#include "shell/World.h"
+
+namespace behaviour {
+
+namespace {
+
+// Outside the device's lifetime there is no clock; time then stands at 0.
+float ClockNow() {
+    const shell::GameClock* clock = shell::GameClock::Current();
+    return clock ? clock->Now() : 0.0f;
+}
+
+} // namespace
+
+void MessageRouter::Post(float delay, int name, int receiver, int sender, int scopeRule, int scopeValue,
+                         int payloadKind, int payload) {
+    for (const auto& m : pending) {
+        if (!m->delivered && m->name == name && m->receiver == receiver && m->sender == sender &&
+            static_cast<int>(m->scopeRule) == scopeRule && m->scopeValue == scopeValue) {
+            return;
+        }
+    }
+    auto message = std::make_unique<Message>();
+    message->name = name;
+    message->sender = sender;
+    message->receiver = receiver;
+    message->payloadKind = payloadKind;
+    message->payload = payload;
+    message->deliveryTime = ClockNow() + delay;
+    message->scopeValue = scopeValue;
+    message->scopeRule = static_cast<unsigned>(scopeRule) & 3u;
+    pending.push_back(std::move(message));
+}
+
+void MessageRouter::DeliverDue() {
+    const float now = ClockNow();
+    for (auto it = pending.begin(); it != pending.end();) {
+        if ((*it)->deliveryTime <= now) {
+            Deliver(**it);
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MessageRouter::Deliver(Message& message) {
+    objects::GameObject* receiver = shell::World::Get().FindById(message.receiver, objects::KindEnemy);
+    if (!receiver) {
+        return;
+    }
+    StateMachine* machine = receiver->behaviour.TopMachine();
+    if (!machine) {
+        return;
+    }
+    switch (message.scopeRule) {
+    case ScopeNone:
+        break;
+    case ScopeState:
+        if (machine->stateChangeCount != message.scopeValue) {
+            return;
+        }
+        break;
+    case ScopeSubstate:
+        if (machine->changeCount != message.scopeValue) {
+            return;
+        }
+        break;
+    default:
+        return;
+    }
+    message.delivered = 1;
+    machine->ProcessEvent(EventMessage, &message, 0);
+}
+
+} // namespace behaviour

@@ -1,0 +1,138 @@
+#include "Orbit.h"
+
+#include "Events.h"
+#include "FrameworkTime.h"
+#include "SatelliteRegistry.h"
+
+#include "objects/Collision.h"
+#include "objects/GameObject.h"
+#include "objects/Lasers.h"
+#include "shell/World.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace behaviour {
+
+using platform::Vec3;
+
+namespace {
+
+objects::GameObject* Player() {
+    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
+    return players.empty() ? nullptr : players.front().get();
+}
+
+constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
+
+} // namespace
+
+Orbit::Orbit(objects::GameObject* owner) : StateMachine(owner), nextFireTime(FrameworkTime()) {}
+
+Orbit::~Orbit() {
+    const SatelliteMember* self = owner->behaviour.satellite.get();
+    if (!self) {
+        return;
+    }
+    SatelliteRegistry::Get().SetGroupRemaining(*self, self->remaining - 1);
+}
+
+Vec3 Orbit::OrbitPoint() const {
+    const SatelliteMember* self = owner->behaviour.satellite.get();
+    if (!self) {
+        return {};
+    }
+    const Vec3 c = GroupCenter(*self);
+    const float r = orbitRadius, s = r * std::sin(angle), k = r * std::cos(angle);
+    switch (self->ring) {
+    case 0:
+        return {c.x + s, c.y + k, c.z};
+    case 1:
+        return {c.x + s, c.y, c.z + k};
+    case 2:
+        return {c.x, c.y + k, c.z + s};
+    default:
+        return {};
+    }
+}
+
+bool Orbit::PlayerNear() const {
+    const objects::GameObject* player = Player();
+    return player && platform::LengthSq(player->position - owner->position) < 100;
+}
+
+bool Orbit::PlayerVisible() const {
+    const objects::GameObject* player = Player();
+    if (!player) {
+        return false;
+    }
+    const Vec3 toPlayer = player->position - owner->position;
+    const objects::BeamTrace trace =
+        objects::TraceBeam(shell::World::Get().Geometry(), toPlayer, owner->position);
+    return !trace.hit || platform::Length(toPlayer) <= platform::Length(trace.end - owner->position);
+}
+
+bool Orbit::HandleEvent(int event, Message* message, int state, int substate, float dt) {
+    if (state == -1) {
+        return HandleGlobal(event, message);
+    }
+    if (substate >= 0) {
+        return false;
+    }
+    Mover* mover = owner->behaviour.mover.get();
+    if (state == OrbitStart) {
+        if (event != EventEnter) {
+            return false;
+        }
+        ChangeState(OrbitCircle);
+        weapon = std::make_unique<objects::EnemyLaser>(1.0f, 50);
+        return true;
+    }
+    if (state != OrbitCircle) {
+        return false;
+    }
+    switch (event) {
+    case EventEnter:
+        destination = owner->position;
+        if (mover) {
+            mover->speed = 0.5f;
+            mover->target = destination;
+        }
+        angle = owner->behaviour.orbitAngle;
+        orbitRadius = 0.5f;
+        return true;
+    case EventUpdate:
+        if (PlayerNear() && PlayerVisible() && FrameworkTime() >= nextFireTime) {
+            nextFireTime = FrameworkTime() + 1.0;
+            weapon->Fire(*owner, AimAtPlayer(), owner->position, nullptr);
+        }
+        if (platform::Length(destination - owner->position) < 0.2f) {
+            angle += dt;
+            if (angle > TwoPi) {
+                angle -= TwoPi;
+            }
+            SendMsg(MsgArrived, ScopeSubstate, 0);
+        }
+        return true;
+    case EventMessage:
+        if (!message) {
+            return false;
+        }
+        if (message->name == MsgReplan) {
+            destination = OrbitPoint();
+            if (mover) {
+                mover->target = destination;
+            }
+            return true;
+        }
+        if (message->name == MsgArrived) {
+            SendDelayedMsg(0.2f, MsgReplan, ScopeSubstate, 0);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace behaviour

@@ -1,0 +1,49 @@
+#include "SatelliteCluster.h"
+
+#include "Orbit.h"
+#include "SatelliteRegistry.h"
+#include "SatelliteSphere.h"
+
+#include "shell/World.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace behaviour {
+
+void SpawnSatelliteCluster(const platform::Vec3& position, int count) {
+    const int n = std::clamp(count, 1, 30);
+    objects::GameObject* guard = shell::World::Get().CreateObject("Guard", objects::KindEnemy);
+    if (!guard) {
+        return; // every id is in use
+    }
+    guard->position = position;
+    guard->scale = {0.0000001f, 0.0000001f, 0.0000001f};
+    guard->collisionClass = 1;
+    guard->behaviour.mover = std::make_unique<Mover>(guard);
+    guard->behaviour.satellite = JoinSatelliteGroup(guard, true, n);
+    guard->behaviour.PushMachine(std::make_unique<SatelliteSphere>(guard));
+    for (int ring = 0; ring < 3; ++ring) {
+        SpawnOrbitRing(position, n, 3, ring);
+    }
+}
+
+void SpawnOrbitRing(const platform::Vec3& centre, int count, int groupFactor, int ring) {
+    for (int i = 0; i < count; ++i) {
+        objects::GameObject* orbiter = shell::World::Get().CreateObject("BlueTarget", objects::KindEnemy);
+        if (!orbiter) {
+            return;
+        }
+        orbiter->behaviour.orbitAngle =
+            static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(count);
+        orbiter->position = centre;
+        orbiter->scale = {0.003f, 0.003f, 0.003f};
+        orbiter->collisionClass = 0;
+        orbiter->behaviour.mover = std::make_unique<Mover>(orbiter);
+        orbiter->behaviour.satellite = JoinSatelliteGroup(orbiter, false, count * groupFactor);
+        orbiter->behaviour.PushMachine(std::make_unique<Orbit>(orbiter));
+        orbiter->behaviour.satellite->ring = ring % 3;
+    }
+}
+
+} // namespace behaviour

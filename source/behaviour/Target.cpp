@@ -1,0 +1,132 @@
+#include "Target.h"
+
+#include "Events.h"
+#include "FrameworkTime.h"
+
+#include "objects/GameObject.h"
+#include "objects/Lasers.h"
+#include "objects/WallProbe.h"
+#include "platform/Random.h"
+#include "shell/World.h"
+
+namespace behaviour {
+
+using platform::Vec3;
+
+namespace {
+
+objects::GameObject* Player() {
+    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
+    return players.empty() ? nullptr : players.front().get();
+}
+
+// The player counts as in sight when no wall probe hit lies nearer than the player does.
+bool InSight(const objects::GameObject& self, const objects::GameObject& player) {
+    const objects::WallHit h = objects::WallProbe(shell::World::Get().Geometry(), self.position,
+                                                  player.position - self.position, self);
+    return !h.hit ||
+           platform::Length(player.position - self.position) <= platform::Length(h.point - self.position);
+}
+
+} // namespace
+
+Vec3 RandomPoint() {
+    Vec3 p;
+    for (float* axis : {&p.x, &p.y, &p.z}) {
+        *axis = static_cast<float>(platform::Rand() % 100 - 50);
+    }
+    return p;
+}
+
+Target::Target(objects::GameObject* owner) : StateMachine(owner), nextFireTime(FrameworkTime()) {}
+
+Target::~Target() = default;
+
+Vec3 Target::WanderPoint() {
+    wanderTimer += FrameworkElapsed();
+    if (wanderTimer < 5) {
+        return destination;
+    }
+    wanderTimer -= 5;
+    const Vec3 q = RandomPoint();
+    const objects::WallHit h =
+        objects::WallProbe(shell::World::Get().Geometry(), owner->position, q - owner->position, *owner);
+    return h.hit ? h.point : q;
+}
+
+bool Target::PlayerInRange() const {
+    const objects::GameObject* player = Player();
+    return player && platform::Length(player->position - owner->position) < 4;
+}
+
+bool Target::PlayerInSight() const {
+    const objects::GameObject* player = Player();
+    return player && InSight(*owner, *player);
+}
+
+Vec3 Target::ChooseDestination() {
+    if (PlayerInSight()) {
+        return Player()->position;
+    }
+    return WanderPoint();
+}
+
+void Target::Replan() {
+    destination = ChooseDestination();
+    if (Mover* mover = owner->behaviour.mover.get()) {
+        mover->target = destination;
+    }
+}
+
+bool Target::HandleEvent(int event, Message* message, int state, int substate, float) {
+    if (state == -1) {
+        return HandleGlobal(event, message);
+    }
+    if (substate >= 0) {
+        return false;
+    }
+    if (state == TargetDormant) {
+        if (event != EventEnter) {
+            return false;
+        }
+        ChangeStateDelayed(2.0f, TargetActive, ScopeSubstate);
+        weapon = std::make_unique<objects::EnemyLaser>(1.0f, 50);
+        return true;
+    }
+    if (state != TargetActive) {
+        return false;
+    }
+    switch (event) {
+    case EventEnter:
+        if (Mover* mover = owner->behaviour.mover.get()) {
+            mover->speed = 1.0f;
+        }
+        Replan();
+        return true;
+    case EventUpdate:
+        Replan();
+        if (PlayerInRange() && PlayerInSight()) {
+            const double now = FrameworkTime();
+            if (now < nextFireTime) {
+                return true;
+            }
+            nextFireTime = now + 1.0;
+            weapon->Fire(*owner, AimAtPlayer(), owner->position, nullptr);
+            return true;
+        }
+        if (platform::Length(destination - owner->position) < 0.1f) {
+            SendMsg(MsgReplan, ScopeSubstate, 0);
+        }
+        return true;
+    case EventMessage:
+        if (message && message->name == MsgReplan) {
+            Replan();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace behaviour

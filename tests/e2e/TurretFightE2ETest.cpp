@@ -1,0 +1,84 @@
+// The first level fights back: its turrets wait, chase and shoot the player, and a laser shot
+// destroys one for 100 points and a doughnut. Read from the play lines of the trace.
+#include "E2eRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PlayLine {
+    int frame = 0;
+    float health = 0;
+    int score = 0, doughnuts = 0, enemies = 0;
+};
+
+// "frame N time T: player x y z up x y z health H score S doughnuts D enemies E bombs B"
+std::vector<PlayLine> PlayLines(const std::string& trace) {
+    std::vector<PlayLine> lines;
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(": player ") == std::string::npos) {
+            continue;
+        }
+        PlayLine p;
+        std::istringstream words(line);
+        std::string word;
+        words >> word >> p.frame;
+        while (words >> word) {
+            if (word == "health") {
+                words >> p.health;
+            } else if (word == "score") {
+                words >> p.score;
+            } else if (word == "doughnuts") {
+                words >> p.doughnuts;
+            } else if (word == "enemies") {
+                words >> p.enemies;
+            }
+        }
+        lines.push_back(p);
+    }
+    return lines;
+}
+
+TEST(TurretFightE2E, ATurretWakesChasesAndHurtsThePlayerAndOneShotDestroysIt) {
+    e2e::ScratchFolder dir("turret_fight");
+    e2e::GameLaunch launch;
+    launch.args = {"--headless",
+                   "--fixed-dt=0.05",
+                   "--seed=1",
+                   "--frames=200",
+                   "--play-input=" + e2e::Script("turret_fight.txt").string(),
+                   "--trace=" + (dir / "trace.txt").string()};
+    const e2e::GameRun run = e2e::Run(launch);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string trace = e2e::ReadFile(dir / "trace.txt");
+    ASSERT_NE(trace.find("state Playing"), std::string::npos) << trace;
+    const std::vector<PlayLine> lines = PlayLines(trace);
+    ASSERT_FALSE(lines.empty()) << trace;
+
+    bool hurtBeforeTheShot = false;
+    for (const PlayLine& p : lines) {
+        SCOPED_TRACE(p.frame);
+        if (p.frame < 95) { // two seconds of play from frame 55
+            EXPECT_EQ(p.health, 100) << "the turrets wait two seconds";
+        }
+        if (p.frame < 190) {
+            EXPECT_EQ(p.enemies, 9) << "two turrets, a guard and six orbiters";
+            EXPECT_EQ(p.score, 0);
+            hurtBeforeTheShot = hurtBeforeTheShot || p.health < 100;
+        } else {
+            EXPECT_EQ(p.enemies, 8);
+            EXPECT_EQ(p.score, 100);
+            EXPECT_EQ(p.doughnuts, 1) << "the turret's doughnut, dropped on the player";
+        }
+    }
+    EXPECT_TRUE(hurtBeforeTheShot) << trace;
+    EXPECT_GE(lines.back().frame, 190);
+}
+
+} // namespace
