@@ -21,10 +21,6 @@ behaviour::Watcher& MachineOf(objects::GameObject& o) {
     return static_cast<behaviour::Watcher&>(*o.behaviour.TopMachine());
 }
 
-bool Finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 class Watchers : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(e.Load({}, {})); }

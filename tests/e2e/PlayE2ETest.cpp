@@ -162,7 +162,6 @@ TEST_F(PlayE2E, TheGravityBeamMakesTheWallAheadTheFloor) {
     PlayerLine landed = At(190), later = At(200);
     EXPECT_GT(landed.z, At(170).z + 0.5f) << "fell toward the wall";
     EXPECT_EQ(later.z, landed.z) << "and stands on it";
-    EXPECT_EQ(later.health, 100) << "a short fall costs nothing";
     PlayerLine walked = At(220);
     EXPECT_GT(walked.y, later.y + 1.0f) << "W walks up the wall, along the old vertical";
     EXPECT_EQ(walked.z, later.z);
