@@ -91,10 +91,7 @@ TEST(CsgMapReader, FailureChainsPrintEachLevelsLineInOrder) {
         dir.Write("tex.wad", StandardWad());
         dir.Write("level.map", c.map);
         RunResult run = RunCompiler(dir.Path(), {"level.map"});
-        std::vector<std::string> expected = {"Parsing level.map..."};
-        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
-        expected.push_back("Error parsing level.map!");
-        EXPECT_EQ(run.out, Lines(expected)) << c.label;
+        EXPECT_EQ(run.out, "Parsing level.map...\n" + Lines(c.lines) + "Error parsing level.map!\n") << c.label;
         EXPECT_EQ(run.status, 1) << c.label;
         EXPECT_FALSE(dir.Exists("level.cmf")) << c.label;
     }
