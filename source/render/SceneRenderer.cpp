@@ -190,7 +190,11 @@ void SceneRenderer::DrawText(const Camera&, const SceneText& text) {
         return;
     }
     const platform::Color white = platform::MakeArgb(255, 255, 255, 255);
+    const platform::Color shadow = platform::MakeArgb(255, 0, 0, 0);
+    // A dark copy one pixel down and right keeps the white letters readable on bright walls.
     auto line = [&](const char* s, int x, int y) {
+        text.font->DrawText(s, platform::Rect{x + 1, y + 1, x + 2, y + 2}, platform::TextFormat::NoClip,
+                            shadow);
         text.font->DrawText(s, platform::Rect{x, y, x + 1, y + 1}, platform::TextFormat::NoClip, white);
     };
     char buffer[100];

@@ -112,6 +112,9 @@ class OnScreen : public ::testing::Test {
         }
         ASSERT_EQ(game().State(), GameState::Playing);
         fw.Step(); // the camera takes its place on the player in the first play frame
+        // The HUD's hint fades a step at every draw, so two draws of one frame would differ by
+        // more than the particles: the HUD is left out.
+        game().GetHud().Destroy();
     }
     void TearDown() override {
         fw.Shutdown(0);

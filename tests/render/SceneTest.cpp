@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 using namespace shell;
 using testing_support::CmfBuilder;
@@ -111,6 +113,41 @@ TEST_F(Scene, WithoutALevelTheSceneStillClearsAndDrawsItsText) {
     EXPECT_EQ(reader.TextAt(h.device().Draws(), 0, 0), "Score: 0");
     EXPECT_EQ(reader.TextAt(h.device().Draws(), 500, 0), "Doughnuts: 0");
     EXPECT_EQ(h.device().LastClearColor(), Game::ClearColor);
+}
+
+TEST_F(Scene, EveryTextLineHasADarkShadowOnePixelDownAndRight) {
+    h.game().SetState(GameState::LevelComplete);
+    h.game().SetStateDeadline(1e9f);
+    auto& scene = render::SceneRenderer::Get();
+    scene.showFps = scene.showPosition = scene.levelCompleteBanner = true;
+    h.world().CreateObject("Player", KindPlayer)->position = {100, 100, 100};
+    TextReader reader(*h.game().GetPlayView().GameFont(), h.device());
+    h.RunFrames(1);
+    scene.showFps = scene.showPosition = scene.levelCompleteBanner = false;
+    // Besides the text, the frame draws the HUD's panel and an untextured quad in screen pixels.
+    const platform::Texture* panel[] = {h.game().Textures().LoadTexture("H_skin.png"),
+                                        h.game().Textures().LoadTexture("H_Laser.png"),
+                                        h.game().Textures().LoadTexture("health10.png")};
+    std::vector<platform::Color> colours;
+    for (const auto& d : h.device().Draws()) {
+        if (d.stride == 28 && d.vertices.size() >= 28 && d.texture &&
+            std::find(std::begin(panel), std::end(panel), d.texture) == std::end(panel)) {
+            platform::Color c;
+            std::memcpy(&c, d.vertices.data() + 16, sizeof c);
+            colours.push_back(c);
+        }
+    }
+    const std::vector<testing_support::DrawnText> texts = reader.Read(h.device().Draws());
+    ASSERT_EQ(texts.size(), colours.size());
+    ASSERT_EQ(texts.size(), 10u) << "five lines, each twice";
+    for (std::size_t i = 0; i < texts.size(); i += 2) {
+        SCOPED_TRACE(texts[i + 1].text);
+        EXPECT_EQ(texts[i].text, texts[i + 1].text);
+        EXPECT_EQ(texts[i].x, texts[i + 1].x + 1);
+        EXPECT_EQ(texts[i].y, texts[i + 1].y + 1);
+        EXPECT_EQ(colours[i], platform::MakeArgb(255, 0, 0, 0)) << "the shadow first, dark";
+        EXPECT_EQ(colours[i + 1], platform::MakeArgb(255, 255, 255, 255)) << "the line over it, white";
+    }
 }
 
 TEST_F(Scene, ThePositionLineNeedsAPlayer) {
