@@ -3,12 +3,14 @@
 // first level from its start with five explosions, ten laser shots, the HUD and the reticle.
 // Frames are interleaved, one of each per iteration, so the machine's load falls on all three
 // alike; each is finished (the renderer may lag behind the calls) before its time is taken.
-// Counters: the median milliseconds of each and the ratio of the level frame to the quad frame.
+// Counters: the median milliseconds of each and the ratio of the level frame to the quad frame,
+// and the same for the level frame with the level's polygons lit per pixel instead of per corner.
 // Runs on the real OpenGL backend (SDL's offscreen driver when there is no display).
 #include "DataMod/ObjectFactories.h"
 #include "particles/LaserSystem.h"
 #include "particles/SimpleSystem.h"
 #include "particles/SparkSystem.h"
+#include "render/SceneRenderer.h"
 #include "shell/Game.h"
 #include "shell/GameCallbacks.h"
 #include "shell/World.h"
@@ -103,7 +105,9 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
     }
     platform::Texture* title = game.GetScreens().Title();
 
-    std::vector<double> empty, quad, level;
+    // The same frame with the level lit per pixel, as the objects are: what the flat lighting saves.
+    render::SceneRenderer& scene = render::SceneRenderer::Get();
+    std::vector<double> empty, quad, level, levelLitPerPixel;
     for (auto _ : state) {
         empty.push_back(TimeMs(device, [&] {
             device.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, shell::Game::ClearColor,
@@ -119,11 +123,16 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
             device.EndScene();
         }));
         level.push_back(TimeMs(device, [&] { game.FrameRender(device, fw.Time(), 0); }));
+        scene.flatLevelLighting = false;
+        levelLitPerPixel.push_back(TimeMs(device, [&] { game.FrameRender(device, fw.Time(), 0); }));
+        scene.flatLevelLighting = true;
     }
     state.counters["empty_ms"] = Median(empty);
     state.counters["quad_ms"] = Median(quad);
     state.counters["level_ms"] = Median(level);
     state.counters["level_per_quad"] = Median(level) / Median(quad);
+    state.counters["level_lit_per_pixel_ms"] = Median(levelLitPerPixel);
+    state.counters["lit_per_pixel_per_quad"] = Median(levelLitPerPixel) / Median(quad);
     state.counters["particle_systems"] = static_cast<double>(systems);
     fw.Shutdown(0);
     fw.MainLoop();

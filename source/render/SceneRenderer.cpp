@@ -166,8 +166,14 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
     device.SetFvf(datamod::LevelVertexFvf);
     const auto& buffers = level->VertexBuffers();
     const auto& textures = level->Textures();
+    // The objects drawn after the level keep the effect's own technique.
+    const std::string technique = fx->Technique();
+    if (flatLevelLighting) {
+        fx->SetTechnique(FlatLevelTechnique);
+    }
     unsigned passes = 0;
     if (platform::Failed(fx->Begin(&passes))) {
+        fx->SetTechnique(technique);
         return;
     }
     for (unsigned p = 0; p < passes; ++p) {
@@ -183,6 +189,7 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
         fx->EndPass();
     }
     fx->End();
+    fx->SetTechnique(technique);
 }
 
 void SceneRenderer::DrawText(const Camera&, const SceneText& text) {

@@ -231,25 +231,34 @@ TEST_F(SceneOfALevel, EveryPolygonIsAFanWithItsOwnTexture) {
         platform::Texture* texture; // null: the image is missing, the polygon is drawn bare
     } polygons[] = {{1, metal}, {2, stone}, {3, metal}, {4, nullptr}};
 
-    h.device().ForgetDraws();
-    h.RunFrames(1);
-    std::vector<const platform::DrawRecord*> fans;
-    for (const auto& d : h.device().Draws()) {
-        if (d.type == platform::PrimitiveType::TriangleFan && d.stride == 32) {
-            fans.push_back(&d);
+    auto& scene = render::SceneRenderer::Get();
+    // Lit once per corner (flat polygons), or per pixel like the objects.
+    for (bool flat : {true, false}) {
+        SCOPED_TRACE(flat ? "flat lighting" : "lit per pixel");
+        scene.flatLevelLighting = flat;
+        h.device().ForgetDraws();
+        h.RunFrames(1);
+        scene.flatLevelLighting = true;
+        EXPECT_EQ(scene.GetEffect(render::EffectBasic)->Technique(), "BasicLighting")
+            << "kept for the objects";
+        std::vector<const platform::DrawRecord*> fans;
+        for (const auto& d : h.device().Draws()) {
+            if (d.type == platform::PrimitiveType::TriangleFan && d.stride == 32) {
+                fans.push_back(&d);
+            }
         }
-    }
-    ASSERT_EQ(fans.size(), std::size(polygons));
-    for (std::size_t i = 0; i < fans.size(); ++i) {
-        SCOPED_TRACE("polygon " + std::to_string(i));
-        const platform::DrawRecord& d = *fans[i];
-        EXPECT_EQ(d.technique, "BasicLighting");
-        EXPECT_EQ(d.primitiveCount, polygons[i].triangles);
-        ASSERT_EQ(d.effectTextures.count("g_MeshTexture"), 1u);
-        EXPECT_EQ(d.effectTextures.at("g_MeshTexture"), polygons[i].texture);
-        float y;
-        std::memcpy(&y, d.vertices.data() + 4, sizeof y);
-        EXPECT_EQ(y, static_cast<float>(i)) << "drawn in file order from its own buffer";
+        ASSERT_EQ(fans.size(), std::size(polygons));
+        for (std::size_t i = 0; i < fans.size(); ++i) {
+            SCOPED_TRACE("polygon " + std::to_string(i));
+            const platform::DrawRecord& d = *fans[i];
+            EXPECT_EQ(d.technique, flat ? "FlatLighting" : "BasicLighting");
+            EXPECT_EQ(d.primitiveCount, polygons[i].triangles);
+            ASSERT_EQ(d.effectTextures.count("g_MeshTexture"), 1u);
+            EXPECT_EQ(d.effectTextures.at("g_MeshTexture"), polygons[i].texture);
+            float y;
+            std::memcpy(&y, d.vertices.data() + 4, sizeof y);
+            EXPECT_EQ(y, static_cast<float>(i)) << "drawn in file order from its own buffer";
+        }
     }
 }
 
