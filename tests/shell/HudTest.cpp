@@ -128,6 +128,12 @@ TEST_F(HudOverPlay, TheGaugeShowsTenthsOfHealthAndKeepsItsStepBelowTen) {
         ASSERT_EQ(drawn.size(), 3u);
         EXPECT_EQ(drawn[2].image, s.image);
     }
+    // The step outlives a device reset and a new level.
+    h.game().GetHud().Lost();
+    h.game().GetHud().Reset(h.device(), h.device().BackBuffer());
+    h.game().SelectLevel(2);
+    player.health = 3;
+    EXPECT_EQ(Render()[2].image, "health10.png");
 }
 
 TEST_F(HudOverPlay, TheBombIconShowsForEveryWeaponButTheLaser) {
