@@ -50,10 +50,6 @@ template <class Hit> bool AnyFanTriangle(const LevelPolygon& polygon, Hit&& hit)
 constexpr float Far = 1000000.0f;
 constexpr std::uint32_t NoPolygon = std::numeric_limits<std::uint32_t>::max();
 
-bool Finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // A walk over every polygon keeps the first polygon, in level order, of the nearest ones. When
 // the polygons come in another order, polygon i must beat the best so far by distance, or match
 // it and come before it: the bound below which its distance counts.

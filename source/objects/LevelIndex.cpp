@@ -147,10 +147,6 @@ double MaxAbs(const Vec3& a, const Vec3& b) {
         {std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y), std::fabs(b.z)});
 }
 
-bool Finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 } // namespace
 
 LevelIndex::LevelIndex(std::span<const LevelPolygon> polygons) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -87,7 +88,13 @@ bool DecodeUtf8(const std::string& s, std::size_t& i, char32_t& out) {
 } // namespace
 
 std::string ResolveFontFile(const std::string& face, int weight, bool italic, std::string* family) {
-    static bool initialised = FcInit();
+    // fontconfig keeps its configuration and caches until FcFini; release them when the process
+    // ends, so that a leak checker sees only what the game itself forgot.
+    static bool initialised = [] {
+        bool ok = FcInit();
+        std::atexit(FcFini);
+        return ok;
+    }();
     (void)initialised;
     std::string wanted = Lower(face);
     bool bold = weight >= 600;

@@ -42,6 +42,9 @@ inline float Length(const Vec3& v) {
 inline constexpr float LengthSq(const Vec3& v) {
     return Dot(v, v);
 }
+inline bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 // A zero vector stays zero instead of turning into NaNs.
 Vec3 Normalize(const Vec3& v);
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string worldStart = "{\n\"classname\" \"worldspawn\"\n\"wad\" \"tex.wad\"\n";
-
 double Area(const Polygon& polygon) {
     Vector3 sum;
     const auto& c = polygon.vertices;

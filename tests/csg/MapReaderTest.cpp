@@ -8,7 +8,6 @@
 
 namespace {
 
-const std::string worldStart = "{\n\"classname\" \"worldspawn\"\n\"wad\" \"tex.wad\"\n";
 const std::string cube = BoxBrush(0, 0, 0, 64, 64, 64);
 
 struct FailureCase {

@@ -72,6 +72,8 @@ std::string Point(double x, double y, double z) {
 
 } // namespace
 
+const std::string worldStart = "{\n\"classname\" \"worldspawn\"\n\"wad\" \"tex.wad\"\n";
+
 std::string TinyWad(const std::vector<WadEntry>& entries) {
     std::string bytes = "WAD3";
     const std::uint32_t lumpSize = 24;

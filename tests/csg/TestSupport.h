@@ -34,6 +34,9 @@ struct WadEntry {
     std::uint8_t type = 0x43;
 };
 
+// The opening lines of a worldspawn that names "tex.wad", up to its first brush or key.
+extern const std::string worldStart;
+
 // A WAD3 archive whose lumps hold just the 24-byte lump start (name, width, height).
 std::string TinyWad(const std::vector<WadEntry>& entries);
 
