@@ -1,5 +1,7 @@
 // Level geometry and most objects: ambient plus three coloured directional lights, the
-// material's ambient and diffuse colours, one texture.
+// material's ambient and diffuse colours, one texture. Objects are lit per pixel; the level's
+// polygons are flat, and directional light on a flat surface is the same at every point, so
+// FlatLighting works it out once per corner and the pixels only fetch the texture.
 @common
 uniform mat4 g_mWorld;
 uniform mat4 g_mWorldViewProjection;
@@ -43,5 +45,25 @@ void main() {
     fragColor = vec4(Lighting(normalize(vNormal)) * texel.rgb, g_MD.a * texel.a);
 }
 
+@vertex Flat
+out vec3 vLight;
+out vec2 vUv;
+void main() {
+    gl_Position = ClipFromD3D(g_mWorldViewProjection * vec4(aPosition, 1.0));
+    vLight = Lighting(normalize((g_mWorld * vec4(aNormal, 0.0)).xyz));
+    vUv = aTexCoord;
+}
+
+@fragment Flat
+in vec3 vLight;
+in vec2 vUv;
+void main() {
+    vec4 texel = MeshTexel(vUv);
+    fragColor = vec4(vLight * texel.rgb, g_MD.a * texel.a);
+}
+
 @technique BasicLighting
 pass P0 vertex=Lit fragment=Lit
+
+@technique FlatLighting
+pass P0 vertex=Flat fragment=Flat

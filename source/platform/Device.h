@@ -176,6 +176,9 @@ class Device {
     virtual Result EndScene();
     // Shows the back buffer. The framework calls it after the frame-render callback.
     virtual Result Present() = 0;
+    // Returns once every draw issued so far has reached the back buffer (a renderer may work
+    // behind the calls; timing a frame needs its end).
+    virtual void Finish() {}
 
     void SetTransform(TransformType type, const Matrix& m) { transforms[static_cast<int>(type)] = m; }
     const Matrix& GetTransform(TransformType type) const { return transforms[static_cast<int>(type)]; }

@@ -166,8 +166,14 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
     device.SetFvf(datamod::LevelVertexFvf);
     const auto& buffers = level->VertexBuffers();
     const auto& textures = level->Textures();
+    // The objects drawn after the level keep the effect's own technique.
+    const std::string technique = fx->Technique();
+    if (flatLevelLighting) {
+        fx->SetTechnique(FlatLevelTechnique);
+    }
     unsigned passes = 0;
     if (platform::Failed(fx->Begin(&passes))) {
+        fx->SetTechnique(technique);
         return;
     }
     for (unsigned p = 0; p < passes; ++p) {
@@ -183,6 +189,7 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
         fx->EndPass();
     }
     fx->End();
+    fx->SetTechnique(technique);
 }
 
 void SceneRenderer::DrawText(const Camera&, const SceneText& text) {
@@ -190,7 +197,11 @@ void SceneRenderer::DrawText(const Camera&, const SceneText& text) {
         return;
     }
     const platform::Color white = platform::MakeArgb(255, 255, 255, 255);
+    const platform::Color shadow = platform::MakeArgb(255, 0, 0, 0);
+    // A dark copy one pixel down and right keeps the white letters readable on bright walls.
     auto line = [&](const char* s, int x, int y) {
+        text.font->DrawText(s, platform::Rect{x + 1, y + 1, x + 2, y + 2}, platform::TextFormat::NoClip,
+                            shadow);
         text.font->DrawText(s, platform::Rect{x, y, x + 1, y + 1}, platform::TextFormat::NoClip, white);
     };
     char buffer[100];

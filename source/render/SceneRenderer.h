@@ -58,6 +58,10 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
     bool showFps = false;             // "FPS: n" line, switched by the console
     bool levelCompleteBanner = false; // "Level n Complete!" line, on for the one-second banner
     bool showPosition = false;        // the player's position, switched by the console
+    // The level's polygons lit once per corner (the same picture as per pixel on flat polygons,
+    // for less work); off, they are lit per pixel like the objects.
+    bool flatLevelLighting = true;
+    static constexpr const char* FlatLevelTechnique = "FlatLighting";
 
     // File and technique of each effect, in index order.
     static const char* EffectFile(int index);

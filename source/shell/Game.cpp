@@ -37,6 +37,8 @@ Game::Game() {
     parts.Add(playView, playStates);
     parts.Add(menus, {GameState::Menu});
     parts.Add(console, consoleStates);
+    parts.Add(reticle, playStates);
+    parts.Add(hud, playStates);
     // The particles draw after every other part of the play screen.
     parts.Add(simpleParticles, playStates);
     parts.Add(greenSparks, playStates);
@@ -254,6 +256,7 @@ void Game::UpdatePlaying(double time, float elapsed) {
     behaviour::UpdateBehaviours(elapsed);
     objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
     objects::PhysicsWorld::Get().Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
+    reticle.Spin(elapsed);
     simpleParticles.Update(time, elapsed);
     greenSparks.Update(time, elapsed);
     veltSparkParticles.Update(time, elapsed);
@@ -294,6 +297,7 @@ void Game::UpdateLevelComplete(double time, float elapsed) {
     World& world = World::Get();
     objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
     objects::PhysicsWorld::Get().Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
+    reticle.Spin(elapsed);
     // The lasers and the red sparks hold still during the banner.
     simpleParticles.Update(time, elapsed);
     greenSparks.Update(time, elapsed);

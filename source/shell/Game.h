@@ -8,6 +8,7 @@
 #include "DeviceParts.h"
 #include "GameClock.h"
 #include "GameState.h"
+#include "Hud.h"
 #include "Menus.h"
 #include "PlayView.h"
 #include "Screens.h"
@@ -20,6 +21,7 @@
 #include "particles/VeltSparkManager.h"
 #include "render/Camera.h"
 #include "render/MeshCache.h"
+#include "render/Reticle.h"
 #include "render/TextureCache.h"
 
 #include "platform/Color.h"
@@ -102,6 +104,8 @@ class Game : public platform::Replaceable<Game> {
     const Menus& GetMenus() const { return menus; }
     Screens& GetScreens() { return screens; }
     PlayView& GetPlayView() { return playView; }
+    render::Reticle& GetReticle() { return reticle; }
+    Hud& GetHud() { return hud; }
     // The device between its creation and destruction, else null.
     platform::Device* GetDevice() const { return device; }
     render::TextureCache& Textures() { return textures; }
@@ -154,6 +158,8 @@ class Game : public platform::Replaceable<Game> {
     PlayView playView{*this};
     Menus menus{*this};
     Console console;
+    render::Reticle reticle{textures, camera};
+    Hud hud{*this, textures};
     particles::SimpleManager simpleParticles;
     particles::VeltSparkManager veltSparkParticles;
     particles::SparkManager greenSparks{platform::MakeArgb(255, 50, 255, 50)};

@@ -5,6 +5,7 @@
 #include "platform/ScreenVertex.h"
 #include "render/TextureCache.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace shell {
@@ -24,26 +25,43 @@ platform::Result Screens::Create(platform::Device& device) {
 }
 
 void Screens::Reset(platform::Device&, const platform::BackBufferDesc& desc) {
-    if (!quad) {
-        return;
-    }
-    auto w = static_cast<float>(desc.width), h = static_cast<float>(desc.height);
-    const platform::Color white = platform::MakeArgb(255, 255, 255, 255);
-    const platform::ScreenVertex corners[4] = {{0, 0, 0, 1, white, 0, 0},
-                                               {w, 0, 0, 1, white, 1, 0},
-                                               {w, h, 0, 1, white, 1, 1},
-                                               {0, h, 0, 1, white, 0, 1}};
-    void* data = nullptr;
-    if (platform::Succeeded(quad->Lock(0, 0, &data))) {
-        std::memcpy(data, corners, sizeof corners);
-        quad->Unlock();
-    }
+    width = desc.width;
+    height = desc.height;
 }
 
 void Screens::Destroy() {
     quad.reset();
     // The cache releases the textures themselves.
     logo = title = gameOver = win = nullptr;
+}
+
+void Screens::Fit(int imageWidth, int imageHeight) {
+    auto w = static_cast<float>(width), h = static_cast<float>(height);
+    float x0 = 0, y0 = 0, x1 = w, y1 = h;
+    // The image keeps its own shape: bars of the clear colour fill the rest, left and right on
+    // a wide window, above and below on a tall one.
+    if (imageWidth > 0 && imageHeight > 0 && width > 0 && height > 0) {
+        const float aspect = static_cast<float>(imageWidth) / static_cast<float>(imageHeight);
+        if (w > h * aspect) {
+            const float fitted = h * aspect;
+            x0 = std::round((w - fitted) / 2);
+            x1 = x0 + std::round(fitted);
+        } else {
+            const float fitted = w / aspect;
+            y0 = std::round((h - fitted) / 2);
+            y1 = y0 + std::round(fitted);
+        }
+    }
+    const platform::Color white = platform::MakeArgb(255, 255, 255, 255);
+    const platform::ScreenVertex corners[4] = {{x0, y0, 0, 1, white, 0, 0},
+                                               {x1, y0, 0, 1, white, 1, 0},
+                                               {x1, y1, 0, 1, white, 1, 1},
+                                               {x0, y1, 0, 1, white, 0, 1}};
+    void* data = nullptr;
+    if (platform::Succeeded(quad->Lock(0, 0, &data))) {
+        std::memcpy(data, corners, sizeof corners);
+        quad->Unlock();
+    }
 }
 
 void Screens::Render(platform::Device& device, double, float) {
@@ -74,6 +92,8 @@ void Screens::Draw(platform::Device& device, platform::Texture* texture) {
     if (!quad) {
         return;
     }
+    // A missing image draws as a white quad over the whole back buffer.
+    Fit(texture ? texture->Width() : 0, texture ? texture->Height() : 0);
     device.SetTexture(0, texture);
     device.SetStreamSource(quad.get(), 0, sizeof(platform::ScreenVertex));
     device.SetFvf(platform::ScreenVertexFvf);

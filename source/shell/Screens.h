@@ -20,7 +20,7 @@ class Screens : public platform::DevicePart {
     Screens(const Game& game, render::TextureCache& textures);
 
     platform::Result Create(platform::Device& device) override;
-    // Stretches the quad over the new back buffer.
+    // Keeps the new back buffer's size, which the images are fitted into.
     void Reset(platform::Device& device, const platform::BackBufferDesc& desc) override;
     void Lost() override {}
     void Destroy() override;
@@ -28,7 +28,8 @@ class Screens : public platform::DevicePart {
     // main menu; nothing in any other state.
     void Render(platform::Device& device, double time, float elapsed) override;
 
-    // Draws one image over the whole back buffer (nothing before Create).
+    // Draws one image as large as the back buffer holds it, centred, in its own shape
+    // (nothing before Create).
     void Draw(platform::Device& device, platform::Texture* texture);
 
     platform::Texture* Logo() const { return logo; }
@@ -37,6 +38,9 @@ class Screens : public platform::DevicePart {
     platform::Texture* Win() const { return win; }
 
   private:
+    // Sets the quad to the largest centred rectangle of the image's shape.
+    void Fit(int imageWidth, int imageHeight);
+
     const Game& game;
     render::TextureCache& textures;
     std::unique_ptr<platform::VertexBuffer> quad;
@@ -44,6 +48,8 @@ class Screens : public platform::DevicePart {
     platform::Texture* title = nullptr;
     platform::Texture* gameOver = nullptr;
     platform::Texture* win = nullptr;
+    int width = 0;
+    int height = 0;
 };
 
 } // namespace shell

@@ -93,11 +93,13 @@ class PlayE2E : public ::testing::Test {
 std::unique_ptr<e2e::SharedRun> PlayE2E::run;
 std::map<int, PlayerLine> PlayE2E::lines;
 
-// Pixels in rows y0..y1 of the image for which `match` (r, g, b) holds.
-int Count(const platform::Image& img, int y0, int y1, const std::function<bool(int, int, int)>& match) {
+// Pixels in rows y0..y1 (and columns x0..x1, all of them by default) of the image for which
+// `match` (r, g, b) holds.
+int Count(const platform::Image& img, int y0, int y1, const std::function<bool(int, int, int)>& match,
+          int x0 = 0, int x1 = -1) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
-        for (int x = 0; x < img.width; ++x) {
+        for (int x = x0; x < (x1 < 0 ? img.width : x1); ++x) {
             const std::uint8_t* p = &img.rgba[(std::size_t(y) * img.width + x) * 4];
             n += match(p[0], p[1], p[2]);
         }
@@ -115,14 +117,15 @@ bool LockerBlue(int r, int, int b) {
     return b > r + 35;
 }
 
-constexpr float standingY = 0.8125f, walkPerFrame = 3.0f * 0.04f;
+// Where the first level's player starts (its hall stands 20 units up, where the tutorial shows).
+constexpr float spawnX = 13.25f, standingY = 20.8125f, spawnZ = -22.0f, walkPerFrame = 3.0f * 0.04f;
 
 TEST_F(PlayE2E, ThePlayerStandsAtItsSpawnUntilItMoves) {
     for (int frame : {60, 70, 80, 90}) {
         PlayerLine p = At(frame);
-        EXPECT_FLOAT_EQ(p.x, 1.25f) << frame;
+        EXPECT_FLOAT_EQ(p.x, spawnX) << frame;
         EXPECT_FLOAT_EQ(p.y, standingY) << frame;
-        EXPECT_FLOAT_EQ(p.z, 4.0f) << frame;
+        EXPECT_FLOAT_EQ(p.z, spawnZ) << frame;
         EXPECT_EQ(p.upY, 1.0f) << frame;
         EXPECT_EQ(p.health, 100) << frame;
     }
@@ -141,7 +144,7 @@ TEST_F(PlayE2E, AJumpRisesAndLandsOnce) {
         EXPECT_NEAR(At(frame).y, standingY, 0.05f) << "back on the floor at frame " << frame;
     }
     EXPECT_EQ(At(130).y, At(140).y) << "Space was released: no second jump";
-    EXPECT_FLOAT_EQ(At(140).z, 4.0f) << "straight up and down";
+    EXPECT_FLOAT_EQ(At(140).z, spawnZ) << "straight up and down";
 }
 
 TEST_F(PlayE2E, WalkingMovesAlongTheViewAtThreeUnitsASecond) {
@@ -149,7 +152,7 @@ TEST_F(PlayE2E, WalkingMovesAlongTheViewAtThreeUnitsASecond) {
     EXPECT_NEAR(to.z - from.z, 10 * walkPerFrame, 1e-4f);
     EXPECT_FLOAT_EQ(to.x, from.x);
     EXPECT_FLOAT_EQ(to.y, from.y);
-    EXPECT_LT(At(170).z, 7.0f) << "stopped before the wall";
+    EXPECT_LT(At(170).z, spawnZ + 3.0f) << "stopped before the wall";
 }
 
 TEST_F(PlayE2E, TheGravityBeamMakesTheWallAheadTheFloor) {
@@ -171,7 +174,9 @@ TEST_F(PlayE2E, TheLaserShotShowsItsGreenBeamAndSparks) {
     platform::Image before = Shot("before_shot"), shot = Shot("laser_shot");
     ASSERT_EQ(shot.width, 1024);
     ASSERT_EQ(before.width, 1024);
-    int green = Count(shot, 0, shot.height, LaserGreen), was = Count(before, 0, before.height, LaserGreen);
+    // Above the HUD's panel, whose health gauge is green too.
+    const int above = 600;
+    int green = Count(shot, 0, above, LaserGreen), was = Count(before, 0, above, LaserGreen);
     EXPECT_GT(green, 3000) << "beam and sparks";
     EXPECT_LT(was, 100) << "nothing green before the shot";
 }
@@ -189,9 +194,11 @@ TEST_F(PlayE2E, FromTheWallTheLockersAreTheFloor) {
     platform::Image onFloor = Shot("on_floor"), onWall = Shot("on_wall");
     ASSERT_EQ(onWall.height, 768);
     ASSERT_EQ(onFloor.height, 768);
-    const int band = 680, rows = 768 - band, pixels = rows * 1024;
-    EXPECT_GT(Count(onWall, band, 768, LockerBlue), pixels * 2 / 5) << "the locker wall under the player's feet";
-    EXPECT_LT(Count(onFloor, band, 768, LockerBlue), pixels / 20) << "the floor tiles before";
+    // The bottom of the view between the HUD's panel (lower left) and its hint (lower right).
+    const int band = 680, rows = 768 - band, left = 280, right = 740, pixels = rows * (right - left);
+    EXPECT_GT(Count(onWall, band, 768, LockerBlue, left, right), pixels * 2 / 5)
+        << "the locker wall under the player's feet";
+    EXPECT_LT(Count(onFloor, band, 768, LockerBlue, left, right), pixels / 20) << "the floor tiles before";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // display): each frame is drawn twice, with and without the particles, and the two compared.
 // With VELTRANE_PARTICLE_SHOTS set to a folder, the frames with particles are saved there.
 #include "GameHarness.h"
+#include "GlDriver.h"
 
 #include "DataMod/ObjectFactories.h"
 #include "particles/LaserSystem.h"
@@ -14,8 +15,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
 #include <string>
 #include <vector>
 
@@ -23,27 +22,6 @@ using namespace shell;
 using platform::Vec3;
 
 namespace {
-
-// SDL unloads the OpenGL driver when its window closes; what the driver keeps until exit would
-// then reach the leak checker from an unknown module that its suppressions cannot match.
-void KeepGlDriverLoaded() {
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* out) {
-            std::string name = info->dlpi_name ? info->dlpi_name : "";
-            for (const char* part : {"_dri.so", "libgallium", "libEGL_mesa", "libLLVM", "libglapi"}) {
-                if (name.find(part) != std::string::npos) {
-                    static_cast<std::vector<std::string>*>(out)->push_back(name);
-                    break;
-                }
-            }
-            return 0;
-        },
-        &drivers);
-    for (const auto& d : drivers) {
-        dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-}
 
 constexpr int Width = 640, Height = 480;
 
@@ -104,7 +82,7 @@ class OnScreen : public ::testing::Test {
         fw.SetCallbacks(MakeGameCallbacks());
         ASSERT_TRUE(fw.CreateAppWindow("Veltrane particles test"));
         ASSERT_TRUE(platform::Succeeded(fw.CreateDevice(true, Width, Height)));
-        KeepGlDriverLoaded();
+        testing_support::KeepGlDriverLoaded();
         game().SelectLevel(0);
         game().SetState(GameState::LoadLevel);
         for (int i = 0; i < 5 && game().State() != GameState::Playing; ++i) {
@@ -112,6 +90,9 @@ class OnScreen : public ::testing::Test {
         }
         ASSERT_EQ(game().State(), GameState::Playing);
         fw.Step(); // the camera takes its place on the player in the first play frame
+        // The HUD's hint fades a step at every draw, so two draws of one frame would differ by
+        // more than the particles: the HUD is left out.
+        game().GetHud().Destroy();
     }
     void TearDown() override {
         fw.Shutdown(0);

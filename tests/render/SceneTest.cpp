@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 using namespace shell;
 using testing_support::CmfBuilder;
@@ -113,6 +115,41 @@ TEST_F(Scene, WithoutALevelTheSceneStillClearsAndDrawsItsText) {
     EXPECT_EQ(h.device().LastClearColor(), Game::ClearColor);
 }
 
+TEST_F(Scene, EveryTextLineHasADarkShadowOnePixelDownAndRight) {
+    h.game().SetState(GameState::LevelComplete);
+    h.game().SetStateDeadline(1e9f);
+    auto& scene = render::SceneRenderer::Get();
+    scene.showFps = scene.showPosition = scene.levelCompleteBanner = true;
+    h.world().CreateObject("Player", KindPlayer)->position = {100, 100, 100};
+    TextReader reader(*h.game().GetPlayView().GameFont(), h.device());
+    h.RunFrames(1);
+    scene.showFps = scene.showPosition = scene.levelCompleteBanner = false;
+    // Besides the text, the frame draws the HUD's panel and an untextured quad in screen pixels.
+    const platform::Texture* panel[] = {h.game().Textures().LoadTexture("H_skin.png"),
+                                        h.game().Textures().LoadTexture("H_Laser.png"),
+                                        h.game().Textures().LoadTexture("health10.png")};
+    std::vector<platform::Color> colours;
+    for (const auto& d : h.device().Draws()) {
+        if (d.stride == 28 && d.vertices.size() >= 28 && d.texture &&
+            std::find(std::begin(panel), std::end(panel), d.texture) == std::end(panel)) {
+            platform::Color c;
+            std::memcpy(&c, d.vertices.data() + 16, sizeof c);
+            colours.push_back(c);
+        }
+    }
+    const std::vector<testing_support::DrawnText> texts = reader.Read(h.device().Draws());
+    ASSERT_EQ(texts.size(), colours.size());
+    ASSERT_EQ(texts.size(), 10u) << "five lines, each twice";
+    for (std::size_t i = 0; i < texts.size(); i += 2) {
+        SCOPED_TRACE(texts[i + 1].text);
+        EXPECT_EQ(texts[i].text, texts[i + 1].text);
+        EXPECT_EQ(texts[i].x, texts[i + 1].x + 1);
+        EXPECT_EQ(texts[i].y, texts[i + 1].y + 1);
+        EXPECT_EQ(colours[i], platform::MakeArgb(255, 0, 0, 0)) << "the shadow first, dark";
+        EXPECT_EQ(colours[i + 1], platform::MakeArgb(255, 255, 255, 255)) << "the line over it, white";
+    }
+}
+
 TEST_F(Scene, ThePositionLineNeedsAPlayer) {
     // The level-complete second draws the scene and never ends the game for want of a player.
     h.game().SetState(GameState::LevelComplete);
@@ -194,25 +231,34 @@ TEST_F(SceneOfALevel, EveryPolygonIsAFanWithItsOwnTexture) {
         platform::Texture* texture; // null: the image is missing, the polygon is drawn bare
     } polygons[] = {{1, metal}, {2, stone}, {3, metal}, {4, nullptr}};
 
-    h.device().ForgetDraws();
-    h.RunFrames(1);
-    std::vector<const platform::DrawRecord*> fans;
-    for (const auto& d : h.device().Draws()) {
-        if (d.type == platform::PrimitiveType::TriangleFan && d.stride == 32) {
-            fans.push_back(&d);
+    auto& scene = render::SceneRenderer::Get();
+    // Lit once per corner (flat polygons), or per pixel like the objects.
+    for (bool flat : {true, false}) {
+        SCOPED_TRACE(flat ? "flat lighting" : "lit per pixel");
+        scene.flatLevelLighting = flat;
+        h.device().ForgetDraws();
+        h.RunFrames(1);
+        scene.flatLevelLighting = true;
+        EXPECT_EQ(scene.GetEffect(render::EffectBasic)->Technique(), "BasicLighting")
+            << "kept for the objects";
+        std::vector<const platform::DrawRecord*> fans;
+        for (const auto& d : h.device().Draws()) {
+            if (d.type == platform::PrimitiveType::TriangleFan && d.stride == 32) {
+                fans.push_back(&d);
+            }
         }
-    }
-    ASSERT_EQ(fans.size(), std::size(polygons));
-    for (std::size_t i = 0; i < fans.size(); ++i) {
-        SCOPED_TRACE("polygon " + std::to_string(i));
-        const platform::DrawRecord& d = *fans[i];
-        EXPECT_EQ(d.technique, "BasicLighting");
-        EXPECT_EQ(d.primitiveCount, polygons[i].triangles);
-        ASSERT_EQ(d.effectTextures.count("g_MeshTexture"), 1u);
-        EXPECT_EQ(d.effectTextures.at("g_MeshTexture"), polygons[i].texture);
-        float y;
-        std::memcpy(&y, d.vertices.data() + 4, sizeof y);
-        EXPECT_EQ(y, static_cast<float>(i)) << "drawn in file order from its own buffer";
+        ASSERT_EQ(fans.size(), std::size(polygons));
+        for (std::size_t i = 0; i < fans.size(); ++i) {
+            SCOPED_TRACE("polygon " + std::to_string(i));
+            const platform::DrawRecord& d = *fans[i];
+            EXPECT_EQ(d.technique, flat ? "FlatLighting" : "BasicLighting");
+            EXPECT_EQ(d.primitiveCount, polygons[i].triangles);
+            ASSERT_EQ(d.effectTextures.count("g_MeshTexture"), 1u);
+            EXPECT_EQ(d.effectTextures.at("g_MeshTexture"), polygons[i].texture);
+            float y;
+            std::memcpy(&y, d.vertices.data() + 4, sizeof y);
+            EXPECT_EQ(y, static_cast<float>(i)) << "drawn in file order from its own buffer";
+        }
     }
 }
 

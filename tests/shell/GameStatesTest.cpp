@@ -185,7 +185,8 @@ TEST(GameStates, MissingLevelReturnsToTheSetupDialogSilently) {
 
 TEST(GameStates, DeviceDestructionEmptiesTheCaches) {
     testing_support::GameHarness h;
-    EXPECT_EQ(h.game().Textures().Size(), 4u) << "the four screen images";
+    // The four screen images, the HUD's sixteen and the reticle's.
+    EXPECT_EQ(h.game().Textures().Size(), 21u);
     h.framework().Shutdown(0);
     h.framework().MainLoop();
     EXPECT_EQ(h.game().Textures().Size(), 0u);

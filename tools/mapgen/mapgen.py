@@ -147,6 +147,30 @@ def goal(x, y, floor=0):
     return point("level_end", (x, y, floor + 96))
 
 
+# The first level's hall stands where its tutorial pages and hint show (the HUD's places are
+# fixed in world units): from the start the hint is in sight and F1 shows the first page all
+# over the hall. The shift is a whole number of texture widths, so the textures keep their
+# alignment.
+LEVEL0_SHIFT = (1536, -3328, 2560)
+
+
+def shifted(brushes, entities, offset):
+    """Moves brushes and point entities (their "origin" lines) by offset, in map units."""
+    for b in brushes:
+        b.lo = tuple(a + o for a, o in zip(b.lo, offset))
+        b.hi = tuple(a + o for a, o in zip(b.hi, offset))
+    moved = []
+    for entity in entities:
+        lines = []
+        for line in entity:
+            if line.startswith('"origin"'):
+                x, y, z = (int(v) for v in line.split('"')[3].split())
+                line = '"origin" "%d %d %d"' % (x + offset[0], y + offset[1], z + offset[2])
+            lines.append(line)
+        moved.append(lines)
+    return brushes, moved
+
+
 def level0():
     """One hall: walk past the crates, collect the doughnuts, reach the goal on its plinth."""
     brushes = room(0, 0, 1536, 1024, 0, 384, "floor_tiles", "wall_panel", "ceiling_grid")
@@ -158,6 +182,11 @@ def level0():
     entities += [doughnut(x, 512) for x in (384, 576, 768, 960)]
     entities += [doughnut(704, 224), doughnut(704, 800)]
     entities.append(goal(1376, 512, 16))
+    # The level fights back: two red turrets, and a guard with its orbiters beyond the crates,
+    # more than ten units from the start.
+    entities += [point("target", (160, 896, 80)), point("target", (1216, 224, 80)),
+                 point("watcher", (1472, 960, 160))]
+    brushes, entities = shifted(brushes, entities, LEVEL0_SHIFT)
     return level_text("Veltrane: the hall", brushes, entities)
 
 

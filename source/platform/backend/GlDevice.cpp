@@ -462,6 +462,10 @@ Result GlDevice::Present() {
     return Result::Ok;
 }
 
+void GlDevice::Finish() {
+    glFinish();
+}
+
 std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(std::size_t size, std::uint32_t usage,
                                                            std::uint32_t fvf, Pool pool) {
     if (size == 0) {

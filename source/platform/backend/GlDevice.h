@@ -20,6 +20,7 @@ class GlDevice : public Device {
 
     Result Clear(std::uint32_t flags, Color color, float z, std::uint32_t stencil) override;
     Result Present() override; // the framework swaps; this only flushes
+    void Finish() override;
     std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf,
                                                      Pool pool) override;
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,

@@ -1,0 +1,144 @@
+// What a play frame costs the renderer against two references drawn in the same run: an empty
+// frame (clear and present) and a frame of one full-screen textured quad. The play frame is the
+// first level from its start with five explosions, ten laser shots, the HUD and the reticle.
+// Frames are interleaved, one of each per iteration, so the machine's load falls on all three
+// alike; each is finished (the renderer may lag behind the calls) before its time is taken.
+// Counters: the median milliseconds of each and the ratio of the level frame to the quad frame,
+// and the same for the level frame with the level's polygons lit per pixel instead of per corner.
+// Runs on the real OpenGL backend (SDL's offscreen driver when there is no display).
+#include "DataMod/ObjectFactories.h"
+#include "particles/LaserSystem.h"
+#include "particles/SimpleSystem.h"
+#include "particles/SparkSystem.h"
+#include "render/SceneRenderer.h"
+#include "shell/Game.h"
+#include "shell/GameCallbacks.h"
+#include "shell/World.h"
+
+#include "platform/Framework.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 1024, Height = 768;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double TimeMs(platform::Device& device, const std::function<void()>& frame) {
+    device.Finish();
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    device.Present();
+    device.Finish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PlayFrameAgainstReferences(benchmark::State& state) {
+    if (!std::getenv("SDL_AUDIODRIVER")) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    platform::ScopedCurrent<shell::World> world;
+    shell::ScopedGame scopedGame;
+    shell::Game& game = scopedGame.get();
+    platform::Framework fw;
+    datamod::RegisterObjectFactories();
+    platform::Options o;
+    o.fixedDt = 1.0 / 60;
+    o.width = Width;
+    o.height = Height;
+    if (fw.Init(o) != 0 ||
+        (fw.SetMediaSearchRoots({VELTRANE_GAME_DIR}), fw.SetCallbacks(shell::MakeGameCallbacks()),
+         !fw.CreateAppWindow("Veltrane frame benchmark")) ||
+        platform::Failed(fw.CreateDevice(true, Width, Height))) {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
+    platform::Device& device = *fw.GetDevice();
+    game.SelectLevel(0);
+    game.SetState(shell::GameState::LoadLevel);
+    for (int i = 0; i < 5 && game.State() != shell::GameState::Playing; ++i) {
+        fw.Step();
+    }
+    if (game.State() != shell::GameState::Playing) {
+        state.SkipWithError("the first level did not load");
+        return;
+    }
+    fw.Step(); // the camera takes its place on the player
+    const render::Camera& camera = game.GetCamera();
+    const platform::Vec3 eye = camera.eye, ahead = camera.forward, right = camera.right, up = camera.up;
+    for (int i = 0; i < 5; ++i) {
+        const float side = static_cast<float>(i - 2);
+        game.SimpleParticles().AddSystem(
+            std::make_unique<particles::SimpleSystem>(eye + ahead * (2.5f + 0.3f * side) + right * side));
+    }
+    for (int i = 0; i < 10; ++i) {
+        const float side = static_cast<float>(i) * 0.2f - 1.0f;
+        const platform::Vec3 start = eye + ahead * 0.8f + right * side - up * 0.3f;
+        const platform::Vec3 end = eye + ahead * 3.5f + right * side * 2 + up * 0.3f;
+        auto& lasers = i % 2 ? game.RedLasers() : game.GreenLasers();
+        auto& sparks = i % 2 ? game.RedSparks() : game.GreenSparks();
+        lasers.AddSystem(std::make_unique<particles::LaserSystem>(start, end));
+        sparks.AddSystem(std::make_unique<particles::SparkSystem>(end));
+    }
+    // Into their bursts; from here on frames are only drawn, so everything stays as it is.
+    for (int i = 0; i < 4; ++i) {
+        fw.Step();
+    }
+    std::size_t systems = 0;
+    for (particles::ParticleManager* m : {static_cast<particles::ParticleManager*>(&game.SimpleParticles()),
+                                          static_cast<particles::ParticleManager*>(&game.GreenLasers()),
+                                          static_cast<particles::ParticleManager*>(&game.RedLasers()),
+                                          static_cast<particles::ParticleManager*>(&game.GreenSparks()),
+                                          static_cast<particles::ParticleManager*>(&game.RedSparks())}) {
+        systems += m->Systems().size();
+    }
+    platform::Texture* title = game.GetScreens().Title();
+
+    // The same frame with the level lit per pixel, as the objects are: what the flat lighting saves.
+    render::SceneRenderer& scene = render::SceneRenderer::Get();
+    std::vector<double> empty, quad, level, levelLitPerPixel;
+    for (auto _ : state) {
+        empty.push_back(TimeMs(device, [&] {
+            device.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, shell::Game::ClearColor,
+                         1, 0);
+            device.BeginScene();
+            device.EndScene();
+        }));
+        quad.push_back(TimeMs(device, [&] {
+            device.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, shell::Game::ClearColor,
+                         1, 0);
+            device.BeginScene();
+            game.GetScreens().Draw(device, title);
+            device.EndScene();
+        }));
+        level.push_back(TimeMs(device, [&] { game.FrameRender(device, fw.Time(), 0); }));
+        scene.flatLevelLighting = false;
+        levelLitPerPixel.push_back(TimeMs(device, [&] { game.FrameRender(device, fw.Time(), 0); }));
+        scene.flatLevelLighting = true;
+    }
+    state.counters["empty_ms"] = Median(empty);
+    state.counters["quad_ms"] = Median(quad);
+    state.counters["level_ms"] = Median(level);
+    state.counters["level_per_quad"] = Median(level) / Median(quad);
+    state.counters["level_lit_per_pixel_ms"] = Median(levelLitPerPixel);
+    state.counters["lit_per_pixel_per_quad"] = Median(levelLitPerPixel) / Median(quad);
+    state.counters["particle_systems"] = static_cast<double>(systems);
+    fw.Shutdown(0);
+    fw.MainLoop();
+}
+BENCHMARK(BM_PlayFrameAgainstReferences)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

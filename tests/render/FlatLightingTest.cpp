@@ -1,0 +1,111 @@
+// The first level drawn by OpenGL (SDL's offscreen driver when there is no display) with its
+// polygons lit once per corner, as the game draws it, and lit per pixel, as the objects are:
+// the two pictures are the same but for rounding. With VELTRANE_LIGHTING_SHOTS set to a folder,
+// both are saved there.
+#include "GameHarness.h"
+#include "GlDriver.h"
+
+#include "DataMod/ObjectFactories.h"
+#include "render/SceneRenderer.h"
+#include "shell/GameCallbacks.h"
+
+#include "platform/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+using namespace shell;
+
+namespace {
+
+constexpr int Width = 1024, Height = 768;
+
+class FlatLighting : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("SDL_AUDIODRIVER")) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setAudioDriver = true;
+        }
+        datamod::RegisterObjectFactories();
+        platform::Options o;
+        o.fixedDt = 1.0 / 60;
+        o.width = Width;
+        o.height = Height;
+        ASSERT_EQ(fw.Init(o), 0);
+        fw.SetMediaSearchRoots({testing_support::GameFolder()});
+        fw.SetCallbacks(MakeGameCallbacks());
+        ASSERT_TRUE(fw.CreateAppWindow("Veltrane lighting test"));
+        ASSERT_TRUE(platform::Succeeded(fw.CreateDevice(true, Width, Height)));
+        testing_support::KeepGlDriverLoaded();
+        game().SelectLevel(0);
+        game().SetState(GameState::LoadLevel);
+        for (int i = 0; i < 5 && game().State() != GameState::Playing; ++i) {
+            fw.Step();
+        }
+        ASSERT_EQ(game().State(), GameState::Playing);
+        fw.Step();
+        // The HUD's hint fades a step at every draw; the pictures compared leave it out.
+        game().GetHud().Destroy();
+    }
+    void TearDown() override {
+        render::SceneRenderer::Get().flatLevelLighting = true;
+        fw.Shutdown(0);
+        fw.MainLoop();
+        if (setAudioDriver) {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+    Game& game() { return scopedGame.get(); }
+    platform::Image Draw(bool flat, const std::string& name) {
+        render::SceneRenderer::Get().flatLevelLighting = flat;
+        game().FrameRender(*fw.GetDevice(), fw.Time(), 0);
+        platform::Image img;
+        EXPECT_EQ(fw.GetDevice()->ReadBackBuffer(img), platform::Result::Ok);
+        if (const char* folder = std::getenv("VELTRANE_LIGHTING_SHOTS")) {
+            fw.GetDevice()->SaveBackBuffer(std::string(folder) + "/" + name + ".png");
+        }
+        return img;
+    }
+
+    platform::ScopedCurrent<World> scopedWorld;
+    ScopedGame scopedGame;
+    platform::Framework fw;
+    bool setAudioDriver = false;
+};
+
+TEST_F(FlatLighting, DrawsTheLevelAsLightingEveryPixelDoes) {
+    // Three views: along the hall, up at the ceiling, and down at the floor in a corner.
+    const struct {
+        const char* name;
+        float turn, pitch;
+    } views[] = {{"ahead", 0, 0}, {"ceiling", 0.8f, 0.6f}, {"floor", -2.0f, -0.7f}};
+    auto& camera = game().GetCamera();
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        auto& body = camera.target->body;
+        body.forward = body.previousForward = {std::sin(v.turn), 0, std::cos(v.turn)};
+        camera.pitch = v.pitch;
+        camera.Update(0, 0);
+        const platform::Image perPixel = Draw(false, std::string(v.name) + "_per_pixel");
+        const platform::Image flat = Draw(true, std::string(v.name) + "_flat");
+        ASSERT_EQ(flat.rgba.size(), perPixel.rgba.size());
+        int worst = 0, off = 0;
+        long sum = 0;
+        for (std::size_t i = 0; i < flat.rgba.size(); ++i) {
+            const int d = std::abs(flat.rgba[i] - perPixel.rgba[i]);
+            worst = std::max(worst, d);
+            off += d > 1;
+            sum += flat.rgba[i];
+        }
+        EXPECT_LE(worst, 3) << "no pixel differs by more than rounding";
+        EXPECT_LT(off, static_cast<int>(flat.rgba.size() / 1000)) << "and hardly any by more than one";
+        EXPECT_GT(sum, static_cast<long>(flat.rgba.size()) * 40) << "the level is drawn, lit";
+    }
+}
+
+} // namespace
