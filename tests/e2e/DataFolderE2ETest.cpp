@@ -25,8 +25,10 @@ TEST(DataFolderE2E, StartedAwayFromItsDataTheGameSaysWhereItLooked) {
 
     EXPECT_GT(run.exitCode, 0) << "the game cannot start without its data, and exits saying so";
     const std::string d = dir.Path().string();
-    EXPECT_EQ(first, "Veltrane: the game's data folder was not found; looked in: " + d + ", " + d +
-                         "/game, /tmp/game, /game");
+    // An installation's share/veltrane beside the program's folder is searched too.
+    EXPECT_EQ(first, "Veltrane: the game's data folder was not found; looked in: " + d +
+                         ", /tmp/share/veltrane, " + d +
+                         "/game, /tmp/game, /game, /tmp/share/veltrane/game, /tmp/share/game");
 }
 
 } // namespace

@@ -90,8 +90,10 @@ TEST_F(PlayScreenE2E, F1ShowsTheTutorialPageOfTheStart) {
     const platform::Image before = Shot("play.png");
     const platform::Image after = Shot("tutorial.png");
     ASSERT_EQ(after.width, 1024);
-    EXPECT_LT(Count(before, 0, 150, 1024, 600, Red), 200) << "no page before F1";
-    EXPECT_GT(Count(after, 0, 150, 1024, 600, Red), 8000) << "its red words and key pictures after";
+    // The first level's turret waits, red, in front of the start: the page is what F1 adds.
+    EXPECT_LT(Count(before, 30, 158, 34, 600, Red), 30) << "no page before F1";
+    EXPECT_GT(Count(after, 0, 150, 1024, 600, Red) - Count(before, 0, 150, 1024, 600, Red), 8000)
+        << "its red words and key pictures after";
     EXPECT_GT(Count(after, 30, 158, 34, 600, Red), 300) << "its frame's left edge at the page's place";
 }
 
