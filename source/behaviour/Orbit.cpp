@@ -1,6 +1,7 @@
 #include "Orbit.h"
 
 #include "Events.h"
+#include "FirstPlayer.h"
 #include "FrameworkTime.h"
 #include "SatelliteRegistry.h"
 
@@ -17,11 +18,6 @@ namespace behaviour {
 using platform::Vec3;
 
 namespace {
-
-objects::GameObject* Player() {
-    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
-    return players.empty() ? nullptr : players.front().get();
-}
 
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 
@@ -57,12 +53,12 @@ Vec3 Orbit::OrbitPoint() const {
 }
 
 bool Orbit::PlayerNear() const {
-    const objects::GameObject* player = Player();
+    const objects::GameObject* player = FirstPlayer();
     return player && platform::LengthSq(player->position - owner->position) < 100;
 }
 
 bool Orbit::PlayerVisible() const {
-    const objects::GameObject* player = Player();
+    const objects::GameObject* player = FirstPlayer();
     if (!player) {
         return false;
     }

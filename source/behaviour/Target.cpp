@@ -1,6 +1,7 @@
 #include "Target.h"
 
 #include "Events.h"
+#include "FirstPlayer.h"
 #include "FrameworkTime.h"
 
 #include "objects/GameObject.h"
@@ -14,11 +15,6 @@ namespace behaviour {
 using platform::Vec3;
 
 namespace {
-
-objects::GameObject* Player() {
-    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
-    return players.empty() ? nullptr : players.front().get();
-}
 
 // The player counts as in sight when no wall probe hit lies nearer than the player does.
 bool InSight(const objects::GameObject& self, const objects::GameObject& player) {
@@ -55,18 +51,18 @@ Vec3 Target::WanderPoint() {
 }
 
 bool Target::PlayerInRange() const {
-    const objects::GameObject* player = Player();
+    const objects::GameObject* player = FirstPlayer();
     return player && platform::Length(player->position - owner->position) < 4;
 }
 
 bool Target::PlayerInSight() const {
-    const objects::GameObject* player = Player();
+    const objects::GameObject* player = FirstPlayer();
     return player && InSight(*owner, *player);
 }
 
 Vec3 Target::ChooseDestination() {
     if (PlayerInSight()) {
-        return Player()->position;
+        return FirstPlayer()->position;
     }
     return WanderPoint();
 }

@@ -1,13 +1,10 @@
 // Bursts drawn by OpenGL over the first level (SDL's offscreen driver when there is no
 // display): each frame is drawn twice, with and without the particles, and the two compared.
 // With VELTRANE_PARTICLE_SHOTS set to a folder, the frames with particles are saved there.
-#include "GameHarness.h"
-#include "GlDriver.h"
+#include "OnScreenPlay.h"
 
-#include "DataMod/ObjectFactories.h"
 #include "particles/LaserSystem.h"
 #include "particles/SimpleSystem.h"
-#include "shell/GameCallbacks.h"
 
 #include "platform/Image.h"
 
@@ -66,53 +63,19 @@ Difference Compare(const platform::Image& without, const platform::Image& with) 
 
 class OnScreen : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // The game opens real audio with a window; the tests need none and leave no trace of it.
-        if (!std::getenv("SDL_AUDIODRIVER")) {
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setAudioDriver = true;
-        }
-        datamod::RegisterObjectFactories();
-        platform::Options o;
-        o.fixedDt = 1.0 / 60;
-        o.width = Width;
-        o.height = Height;
-        ASSERT_EQ(fw.Init(o), 0);
-        fw.SetMediaSearchRoots({testing_support::GameFolder()});
-        fw.SetCallbacks(MakeGameCallbacks());
-        ASSERT_TRUE(fw.CreateAppWindow("Veltrane particles test"));
-        ASSERT_TRUE(platform::Succeeded(fw.CreateDevice(true, Width, Height)));
-        testing_support::KeepGlDriverLoaded();
-        game().SelectLevel(0);
-        game().SetState(GameState::LoadLevel);
-        for (int i = 0; i < 5 && game().State() != GameState::Playing; ++i) {
-            fw.Step();
-        }
-        ASSERT_EQ(game().State(), GameState::Playing);
-        fw.Step(); // the camera takes its place on the player in the first play frame
-        // The HUD's hint fades a step at every draw, so two draws of one frame would differ by
-        // more than the particles: the HUD is left out.
-        game().GetHud().Destroy();
-    }
-    void TearDown() override {
-        fw.Shutdown(0);
-        fw.MainLoop(); // raises lost and destroyed
-        if (setAudioDriver) {
-            unsetenv("SDL_AUDIODRIVER");
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(play.Start(Width, Height, "Veltrane particles test")); }
 
-    Game& game() { return scopedGame.get(); }
-    platform::Device& device() { return *fw.GetDevice(); }
+    Game& game() { return play.game(); }
+    platform::Device& device() { return play.device(); }
 
     // The current frame drawn with and without the manager's particles.
     Difference Draw(particles::ParticleManager& m, const std::string& shotName) {
         platform::Image without, with;
         m.Lost(); // without its quad the manager draws nothing
-        game().FrameRender(device(), fw.Time(), 0);
+        game().FrameRender(device(), play.framework().Time(), 0);
         EXPECT_EQ(device().ReadBackBuffer(without), platform::Result::Ok);
         m.Reset(device(), device().BackBuffer());
-        game().FrameRender(device(), fw.Time(), 0);
+        game().FrameRender(device(), play.framework().Time(), 0);
         EXPECT_EQ(device().ReadBackBuffer(with), platform::Result::Ok);
         if (const char* folder = std::getenv("VELTRANE_PARTICLE_SHOTS")) {
             device().SaveBackBuffer(std::string(folder) + "/" + shotName + ".png");
@@ -126,11 +89,8 @@ class OnScreen : public ::testing::Test {
         return {(ndc.x + 1) / 2 * Width, (1 - ndc.y) / 2 * Height};
     }
 
-    // The World first: the game registers with the current World when its device is made.
-    platform::ScopedCurrent<World> scopedWorld;
-    ScopedGame scopedGame;
-    platform::Framework fw;
-    bool setAudioDriver = false;
+    testing_support::OnScreenPlay play;
+    platform::Framework& fw = play.framework();
 };
 
 TEST_F(OnScreen, APuffGlowsOrangeWhereItIsAndDarkensNothing) {

@@ -2,12 +2,9 @@
 // polygons lit once per corner, as the game draws it, and lit per pixel, as the objects are:
 // the two pictures are the same but for rounding. With VELTRANE_LIGHTING_SHOTS set to a folder,
 // both are saved there.
-#include "GameHarness.h"
-#include "GlDriver.h"
+#include "OnScreenPlay.h"
 
-#include "DataMod/ObjectFactories.h"
 #include "render/SceneRenderer.h"
-#include "shell/GameCallbacks.h"
 
 #include "platform/Image.h"
 
@@ -26,56 +23,21 @@ constexpr int Width = 1024, Height = 768;
 
 class FlatLighting : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (!std::getenv("SDL_AUDIODRIVER")) {
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setAudioDriver = true;
-        }
-        datamod::RegisterObjectFactories();
-        platform::Options o;
-        o.fixedDt = 1.0 / 60;
-        o.width = Width;
-        o.height = Height;
-        ASSERT_EQ(fw.Init(o), 0);
-        fw.SetMediaSearchRoots({testing_support::GameFolder()});
-        fw.SetCallbacks(MakeGameCallbacks());
-        ASSERT_TRUE(fw.CreateAppWindow("Veltrane lighting test"));
-        ASSERT_TRUE(platform::Succeeded(fw.CreateDevice(true, Width, Height)));
-        testing_support::KeepGlDriverLoaded();
-        game().SelectLevel(0);
-        game().SetState(GameState::LoadLevel);
-        for (int i = 0; i < 5 && game().State() != GameState::Playing; ++i) {
-            fw.Step();
-        }
-        ASSERT_EQ(game().State(), GameState::Playing);
-        fw.Step();
-        // The HUD's hint fades a step at every draw; the pictures compared leave it out.
-        game().GetHud().Destroy();
-    }
-    void TearDown() override {
-        render::SceneRenderer::Get().flatLevelLighting = true;
-        fw.Shutdown(0);
-        fw.MainLoop();
-        if (setAudioDriver) {
-            unsetenv("SDL_AUDIODRIVER");
-        }
-    }
-    Game& game() { return scopedGame.get(); }
+    void SetUp() override { ASSERT_TRUE(play.Start(Width, Height, "Veltrane lighting test")); }
+    void TearDown() override { render::SceneRenderer::Get().flatLevelLighting = true; }
+    Game& game() { return play.game(); }
     platform::Image Draw(bool flat, const std::string& name) {
         render::SceneRenderer::Get().flatLevelLighting = flat;
-        game().FrameRender(*fw.GetDevice(), fw.Time(), 0);
+        game().FrameRender(play.device(), play.framework().Time(), 0);
         platform::Image img;
-        EXPECT_EQ(fw.GetDevice()->ReadBackBuffer(img), platform::Result::Ok);
+        EXPECT_EQ(play.device().ReadBackBuffer(img), platform::Result::Ok);
         if (const char* folder = std::getenv("VELTRANE_LIGHTING_SHOTS")) {
-            fw.GetDevice()->SaveBackBuffer(std::string(folder) + "/" + name + ".png");
+            play.device().SaveBackBuffer(std::string(folder) + "/" + name + ".png");
         }
         return img;
     }
 
-    platform::ScopedCurrent<World> scopedWorld;
-    ScopedGame scopedGame;
-    platform::Framework fw;
-    bool setAudioDriver = false;
+    testing_support::OnScreenPlay play;
 };
 
 TEST_F(FlatLighting, DrawsTheLevelAsLightingEveryPixelDoes) {

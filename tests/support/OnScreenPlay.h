@@ -1,0 +1,43 @@
+// The real game drawing the first level through OpenGL (SDL's offscreen driver when there is no
+// display), for tests that compare what a frame shows.
+#pragma once
+
+#include "shell/Game.h"
+#include "shell/World.h"
+
+#include "platform/Framework.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testing_support {
+
+// In play on the first level with the camera on the player, and without the HUD: its hint fades a
+// step at every draw, so two draws of one frame would differ by more than what a test changes.
+class OnScreenPlay {
+  public:
+    OnScreenPlay() = default;
+    // Shuts the framework down (the device is lost and destroyed) and restores the audio driver.
+    ~OnScreenPlay();
+    OnScreenPlay(const OnScreenPlay&) = delete;
+    OnScreenPlay& operator=(const OnScreenPlay&) = delete;
+
+    // Opens a window of the given size and plays up to the first frame of the level; a failure
+    // says which step failed.
+    ::testing::AssertionResult Start(int width, int height, const std::string& title);
+
+    shell::Game& game() { return scopedGame.get(); }
+    platform::Framework& framework() { return fw; }
+    platform::Device& device() { return *fw.GetDevice(); }
+
+  private:
+    // The World first: the game registers with the current World when its device is made.
+    platform::ScopedCurrent<shell::World> scopedWorld;
+    shell::ScopedGame scopedGame;
+    platform::Framework fw;
+    bool started = false;
+    bool setAudioDriver = false;
+};
+
+} // namespace testing_support
