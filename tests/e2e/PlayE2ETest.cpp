@@ -95,8 +95,8 @@ std::map<int, PlayerLine> PlayE2E::lines;
 
 // Pixels in rows y0..y1 (and columns x0..x1, all of them by default) of the image for which
 // `match` (r, g, b) holds.
-int Count(const platform::Image& img, int y0, int y1, const std::function<bool(int, int, int)>& match,
-          int x0 = 0, int x1 = -1) {
+int CountInRows(const platform::Image& img, int y0, int y1, const std::function<bool(int, int, int)>& match,
+                int x0 = 0, int x1 = -1) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < (x1 < 0 ? img.width : x1); ++x) {
@@ -176,7 +176,7 @@ TEST_F(PlayE2E, TheLaserShotShowsItsGreenBeamAndSparks) {
     ASSERT_EQ(before.width, 1024);
     // Above the HUD's panel, whose health gauge is green too.
     const int above = 600;
-    int green = Count(shot, 0, above, LaserGreen), was = Count(before, 0, above, LaserGreen);
+    int green = CountInRows(shot, 0, above, LaserGreen), was = CountInRows(before, 0, above, LaserGreen);
     EXPECT_GT(green, 3000) << "beam and sparks";
     EXPECT_LT(was, 100) << "nothing green before the shot";
 }
@@ -185,7 +185,8 @@ TEST_F(PlayE2E, TheBombBurstFillsTheViewWithFire) {
     platform::Image flying = Shot("bomb_flying"), burst = Shot("bomb_burst");
     ASSERT_EQ(burst.width, 1024);
     ASSERT_EQ(flying.width, 1024);
-    int fire = Count(burst, 0, burst.height, FireOrange), ball = Count(flying, 0, flying.height, FireOrange);
+    int fire = CountInRows(burst, 0, burst.height, FireOrange),
+        ball = CountInRows(flying, 0, flying.height, FireOrange);
     EXPECT_GT(fire, 40000) << "the blast and its sparks";
     EXPECT_GT(fire, 5 * ball) << "far more than the bomb itself";
 }
@@ -196,9 +197,10 @@ TEST_F(PlayE2E, FromTheWallTheLockersAreTheFloor) {
     ASSERT_EQ(onFloor.height, 768);
     // The bottom of the view between the HUD's panel (lower left) and its hint (lower right).
     const int band = 680, rows = 768 - band, left = 280, right = 740, pixels = rows * (right - left);
-    EXPECT_GT(Count(onWall, band, 768, LockerBlue, left, right), pixels * 2 / 5)
+    EXPECT_GT(CountInRows(onWall, band, 768, LockerBlue, left, right), pixels * 2 / 5)
         << "the locker wall under the player's feet";
-    EXPECT_LT(Count(onFloor, band, 768, LockerBlue, left, right), pixels / 20) << "the floor tiles before";
+    EXPECT_LT(CountInRows(onFloor, band, 768, LockerBlue, left, right), pixels / 20)
+        << "the floor tiles before";
 }
 
 } // namespace

@@ -11,11 +11,10 @@
 
 namespace {
 
-using Pixel = const std::uint8_t*;
+using Rgba = const std::uint8_t*;
 
 // Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
-int Count(const platform::Image& img, int x0, int y0, int x1, int y1,
-          const std::function<bool(Pixel)>& test) {
+int Count(const platform::Image& img, int x0, int y0, int x1, int y1, const std::function<bool(Rgba)>& test) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -25,20 +24,20 @@ int Count(const platform::Image& img, int x0, int y0, int x1, int y1,
     return n;
 }
 
-bool Green(Pixel p) {
+bool Green(Rgba p) {
     return p[1] > 180 && p[0] < 110 && p[2] < 110;
 }
-bool YellowGreen(Pixel p) {
+bool YellowGreen(Rgba p) {
     return p[0] > 150 && p[1] > 180 && p[2] < 110;
 }
-bool OrangeRed(Pixel p) {
+bool OrangeRed(Rgba p) {
     return p[0] > 110 && p[1] < 60 && p[2] < 40;
 }
-bool Red(Pixel p) {
+bool Red(Rgba p) {
     return p[0] > 190 && p[1] < 90 && p[2] < 90;
 }
 // The reticle's half-transparent white over the dark blue wall panels.
-bool PaleGrey(Pixel p) {
+bool PaleGrey(Rgba p) {
     return p[0] > 120 && p[1] > 120 && p[2] > 120 && p[2] - p[0] < 60;
 }
 
