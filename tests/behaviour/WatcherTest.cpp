@@ -17,7 +17,7 @@ namespace {
 using platform::Vec3;
 using testing_support::EnemyLevel;
 
-behaviour::Watcher& MachineOf(objects::GameObject& o) {
+behaviour::Watcher& WatcherOf(objects::GameObject& o) {
     return static_cast<behaviour::Watcher&>(*o.behaviour.TopMachine());
 }
 
@@ -64,7 +64,7 @@ TEST_F(Watchers, ThirtyTwoCloseAFlockAndTheThirtyThirdLeadsANewOne) {
         EXPECT_EQ(f.slot, i);
         EXPECT_EQ(f.groupIndex, 0);
         EXPECT_EQ(f.target, (i == 0 ? Vec3{} : Vec3{5, 0, 0})) << "where the leader stood at the join";
-        EXPECT_EQ(MachineOf(*first[i]).state, behaviour::Watcher::WatcherRoam);
+        EXPECT_EQ(WatcherOf(*first[i]).state, behaviour::Watcher::WatcherRoam);
     }
     behaviour::SpawnWatcher();
     objects::GameObject& next = *e.Enemies<objects::WatcherObj>().back();
@@ -115,7 +115,7 @@ TEST_F(Watchers, HoldingKeyOneRePlansEveryFifthOfASecond) {
     far->position = {60, 0, 0};
     behaviour::SpawnWatcher();
     objects::GameObject& w = *e.Enemies<objects::WatcherObj>().at(0);
-    behaviour::Watcher& m = MachineOf(w);
+    behaviour::Watcher& m = WatcherOf(w);
     auto countChanges = [&](int frames) {
         int changes = 0;
         Vec3 last = m.destination;
@@ -156,12 +156,12 @@ TEST_F(Watchers, DestinationsStayNumbersWhenATermHasNoDirection) {
             e.SetClock(0.05f * static_cast<float>(pass));
             behaviour::UpdateBehaviours(pass == 0 ? 0.0f : 0.04f);
             for (objects::WatcherObj* w : e.Enemies<objects::WatcherObj>()) {
-                ASSERT_TRUE(Finite(MachineOf(*w).destination)) << "pass " << pass;
+                ASSERT_TRUE(Finite(WatcherOf(*w).destination)) << "pass " << pass;
                 ASSERT_TRUE(Finite(w->position));
             }
         }
         objects::WatcherObj& first = *e.Enemies<objects::WatcherObj>().at(0);
-        const behaviour::Watcher& m = MachineOf(first);
+        const behaviour::Watcher& m = WatcherOf(first);
         EXPECT_FALSE(m.destination == first.goal) << "it did re-plan, with some steering";
         EXPECT_LE(platform::Length(m.destination - first.goal), 4.0f) << "at most four unit terms";
         e.h.world().RemoveAll();
