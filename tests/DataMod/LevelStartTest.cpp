@@ -120,4 +120,57 @@ TEST(LevelStart, ADamagedLevelReturnsToTheMenuWithNothingLeft) {
     EXPECT_EQ(h.world().Objects(KindPlayer)->size(), 1u);
 }
 
+TEST(LevelStart, ALevelFileReplacedWhilePlayingIsReadAnewAtItsNextStart) {
+    datamod::RegisterObjectFactories();
+    testing_support::ScratchFolder media;
+    std::filesystem::create_directories(media / "levels");
+    std::filesystem::create_directories(media / "textures");
+    const std::filesystem::path file = media / "levels" / "new_level0.cmf";
+    auto levelWithCoins = [](int coins) {
+        testing_support::CmfBuilder b;
+        b.entities.push_back(testing_support::CmfBuilder::World({testing_support::CmfBuilder::FloorQuad(0)}));
+        b.entities.push_back(testing_support::CmfBuilder::Point("player_spawn", {}));
+        for (int i = 0; i < coins; ++i) {
+            b.entities.push_back(
+                testing_support::CmfBuilder::Point("coin", {{"origin", std::to_string(64 * i) + " 0 64"}}));
+        }
+        return b;
+    };
+    levelWithCoins(1).Write(file);
+
+    testing_support::GameHarness h(0.1, 1024, 768, media.Path().string());
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    h.game().SelectLevel(0);
+    h.game().SetState(GameState::LoadLevel);
+    h.RunFrames(1);
+    ASSERT_EQ(h.game().State(), GameState::Playing);
+    EXPECT_EQ(h.world().Objects(KindCoin)->size(), 1u);
+
+    // Replaced while it is played: the level in play keeps what it read.
+    levelWithCoins(3).Write(file);
+    h.RunFrames(2);
+    EXPECT_EQ(h.game().State(), GameState::Playing);
+    EXPECT_EQ(h.world().Objects(KindCoin)->size(), 1u);
+
+    // Its next start reads the new file.
+    h.game().ReturnToMenu(1);
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    h.game().SetState(GameState::LoadLevel);
+    h.RunFrames(1);
+    ASSERT_EQ(h.game().State(), GameState::Playing);
+    EXPECT_EQ(h.world().Objects(KindCoin)->size(), 3u);
+
+    // Replaced by a damaged file: the next start refuses it and goes back to the menu.
+    std::vector<std::uint8_t> cut = levelWithCoins(2).Bytes();
+    cut.resize(cut.size() / 2);
+    testing_support::WriteBytes(file, cut);
+    h.game().ReturnToMenu(1);
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    h.game().SetState(GameState::LoadLevel);
+    h.RunFrames(1);
+    EXPECT_EQ(h.game().State(), GameState::EnterMenu);
+    EXPECT_EQ(h.world().CurrentLevel(), nullptr);
+    EXPECT_TRUE(h.world().Objects(KindCoin)->empty());
+}
+
 } // namespace
