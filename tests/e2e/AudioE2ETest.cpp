@@ -47,3 +47,30 @@ TEST(AudioE2E, MusicPlaysFromTheMenuAndTheVolumeSliderSilencesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// No audio device at all (a driver that does not exist, or a sound server that does not answer):
+// the game plays on in silence.
+TEST(AudioE2E, WithoutAnAudioDeviceTheGamePlaysSilently) {
+    const std::vector<std::pair<std::string, std::string>> cases[] = {
+        {{"SDL_AUDIODRIVER", "nosuchdriver"}},
+        {{"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", "unix:/nonexistent/pulse/native"}},
+    };
+    for (const auto& environment : cases) {
+        e2e::ScratchFolder dir("silent");
+        e2e::GameLaunch launch;
+        launch.screen = e2e::Screen::Offscreen;
+        launch.environment = environment;
+        launch.args = {"--fixed-dt=0.05", "--frames=70",
+                       "--play-input=" + e2e::Script("level_road.txt").string(),
+                       "--trace=" + (dir / "trace.txt").string()};
+        e2e::GameRun run = e2e::Run(launch);
+        EXPECT_EQ(run.exitCode, 0) << environment.back().second << "\n" << run.errors;
+        EXPECT_NE(e2e::ReadFile(dir / "trace.txt").find("level loaded levels/new_level0.cmf"),
+                  std::string::npos)
+            << environment.back().second;
+    }
+}
+
+} // namespace
