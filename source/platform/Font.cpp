@@ -1,6 +1,7 @@
 // FreeType renders Latin-1 once into an atlas at creation; drawing is a batch of quads.
 #include "Font.h"
 
+#include "ContentProblem.h"
 #include "Image.h"
 #include "backend/QuadBatch.h"
 
@@ -124,7 +125,12 @@ std::unique_ptr<Font> Font::Create(Device& device, const std::string& face, int 
                                    bool italic) {
     std::string fam;
     std::string path = ResolveFontFile(face, weight, italic, &fam);
-    if (path.empty() || height <= 0) {
+    if (height <= 0) {
+        return nullptr;
+    }
+    if (path.empty()) {
+        ReportContentProblem("the font \"" + face + "\"",
+                             "no installed face matches it, nor the fallback DejaVu Sans");
         return nullptr;
     }
     FT_Library lib = nullptr;
@@ -134,6 +140,7 @@ std::unique_ptr<Font> Font::Create(Device& device, const std::string& face, int 
     FT_Face ftFace = nullptr;
     if (FT_New_Face(lib, path.c_str(), 0, &ftFace) != 0) {
         FT_Done_FreeType(lib);
+        ReportContentProblem(path, "FreeType cannot read it as a font");
         return nullptr;
     }
     // The cell height (ascender to descender) is the height asked for.

@@ -1,5 +1,6 @@
 #include "MeshCache.h"
 
+#include "platform/ContentProblem.h"
 #include "platform/Framework.h"
 
 namespace render {
@@ -14,11 +15,13 @@ platform::Mesh* MeshCache::LoadMesh(const std::string& name) {
     }
     std::string path = "meshes\\" + name;
     std::string found;
-    if (platform::FindMediaFile(path, found)) {
+    const bool exists = platform::FindMediaFile(path, found);
+    if (exists) {
         path = found;
     }
     auto mesh = std::make_unique<platform::Mesh>(name);
     if (platform::Failed(mesh->Create(*device, path))) {
+        platform::ReportContentProblem(path, exists ? "it cannot be read as a mesh" : "not found");
         return nullptr;
     }
     for (auto& material : mesh->Materials()) {

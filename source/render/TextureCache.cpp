@@ -1,5 +1,6 @@
 #include "TextureCache.h"
 
+#include "platform/ContentProblem.h"
 #include "platform/Framework.h"
 
 namespace render {
@@ -14,11 +15,13 @@ platform::Texture* TextureCache::LoadTexture(const std::string& name) {
     }
     std::string path = "textures\\" + name;
     std::string found;
-    if (platform::FindMediaFile(path, found)) {
+    const bool exists = platform::FindMediaFile(path, found);
+    if (exists) {
         path = found;
     }
     auto texture = device->CreateTextureFromFile(path);
     if (!texture) {
+        platform::ReportContentProblem(path, exists ? "it cannot be read as an image" : "not found");
         return nullptr;
     }
     platform::Texture* raw = texture.get();

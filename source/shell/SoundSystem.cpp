@@ -1,8 +1,10 @@
 #include "SoundSystem.h"
 
+#include "platform/ContentProblem.h"
 #include "platform/Framework.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace shell {
 
@@ -21,9 +23,21 @@ void SoundSystem::Init(bool silent) {
     Close();
     audio = silent ? platform::AudioSystem::CreateSilent(32) : platform::AudioSystem::Create(32);
     for (int index : {SoundLaser, SoundBounce, SoundCoin, SoundEnemyLaser, SoundExplosion}) {
-        effects[index] = audio->CreateSound(platform::DataRelativePath(EffectFile(index)), false);
+        effects[index] = Load(EffectFile(index), false);
     }
-    music = audio->CreateSound(platform::DataRelativePath(MusicFile()), true);
+    music = Load(MusicFile(), true);
+}
+
+int SoundSystem::Load(const char* file, bool loop) {
+    const std::string path = platform::DataRelativePath(file);
+    const int sound = audio->CreateSound(path, loop);
+    if (sound < 0) {
+        std::error_code ec;
+        platform::ReportContentProblem(path, std::filesystem::is_regular_file(path, ec)
+                                                 ? "it cannot be decoded as a sound"
+                                                 : "not found");
+    }
+    return sound;
 }
 
 void SoundSystem::Play(int index) {

@@ -43,6 +43,9 @@ class SoundSystem : public platform::Replaceable<SoundSystem> {
     int MusicChannel() const { return musicChannel; }
 
   private:
+    // The sound of a file named from the working folder; -1, said once on standard error, when it
+    // cannot be used.
+    int Load(const char* file, bool loop);
     std::unique_ptr<platform::AudioSystem> audio;
     int effects[5] = {-1, -1, -1, -1, -1};
     int music = -1;
