@@ -6,7 +6,7 @@
 #include "render/TextureCache.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 namespace shell {
 
@@ -23,9 +23,9 @@ void Hud::Reset(platform::Device&, const platform::BackBufferDesc& desc) {
     bombIcon = textures.LoadTexture("H_Bomb.png");
     laserIcon = textures.LoadTexture("H_Laser.png");
     for (std::size_t i = 0; i < gaugeImages.size(); ++i) {
-        char name[20];
-        std::snprintf(name, sizeof name, "health%02zu.png", i + 1);
-        gaugeImages[i] = textures.LoadTexture(name);
+        const std::size_t step = i + 1;
+        gaugeImages[i] = textures.LoadTexture("health" + std::string(step < 10 ? "0" : "") +
+                                              std::to_string(step) + ".png");
     }
     skin = textures.LoadTexture("H_skin.png");
     pages = {textures.LoadTexture("tutorial01.png"), textures.LoadTexture("tutorial02.png")};
