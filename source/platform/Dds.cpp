@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace platform {
 
@@ -45,8 +46,20 @@ Result ReadDdsCube(const std::string& path, DdsCube& out, bool withTexels) {
     if (!in) {
         return Result::NotFound;
     }
-    unsigned char h[4 + HeaderSize];
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || U32(h) != 0x20534444 || U32(h + 4) != HeaderSize) {
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return Result::InvalidData;
+    }
+    return ReadDdsCubeFromMemory(bytes, out, withTexels);
+}
+
+Result ReadDdsCubeFromMemory(std::span<const std::uint8_t> bytes, DdsCube& out, bool withTexels) {
+    constexpr std::size_t headerBytes = 4 + HeaderSize;
+    if (bytes.size() < headerBytes) {
+        return Result::InvalidData;
+    }
+    const unsigned char* h = bytes.data();
+    if (U32(h) != 0x20534444 || U32(h + 4) != HeaderSize) {
         return Result::InvalidData;
     }
     const unsigned char* hd = h + 4;
@@ -94,17 +107,11 @@ Result ReadDdsCube(const std::string& path, DdsCube& out, bool withTexels) {
     cube.levels = levels;
     cube.alpha = alpha;
     std::size_t total = cube.Offset(6, 0);
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || std::size_t(size) < sizeof h + total) {
+    if (bytes.size() - headerBytes < total) {
         return Result::InvalidData;
     }
     if (withTexels) {
-        cube.texels.resize(total);
-        in.seekg(sizeof h);
-        if (!in.read(reinterpret_cast<char*>(cube.texels.data()), static_cast<std::streamsize>(total))) {
-            return Result::InvalidData;
-        }
+        cube.texels.assign(bytes.begin() + headerBytes, bytes.begin() + headerBytes + total);
     }
     out = std::move(cube);
     return Result::Ok;

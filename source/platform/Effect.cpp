@@ -464,10 +464,23 @@ std::unique_ptr<Effect> Effect::CreateFromFile(Device& device, const std::string
     }
     std::stringstream text;
     text << file.rdbuf();
+    return CreateFromText(device, path, text.str(), result, errors);
+}
 
+std::unique_ptr<Effect> Effect::CreateFromText(Device& device, const std::string& path,
+                                               const std::string& text, Result* result, std::string* errors) {
+    auto fail = [&](Result r, const std::string& message) -> std::unique_ptr<Effect> {
+        if (result) {
+            *result = r;
+        }
+        if (errors) {
+            *errors = message;
+        }
+        return nullptr;
+    };
     std::vector<std::string> problems;
     Parser parser(path, problems);
-    ParsedFile parsed = parser.Parse(text.str());
+    ParsedFile parsed = parser.Parse(text);
     if (!problems.empty()) {
         std::string all;
         for (const auto& p : problems) {
@@ -627,7 +640,9 @@ Result Effect::Begin(unsigned* passes) {
     const TechniqueDesc& t = techniques[current];
     saved.clear();
     for (const auto& p : t.passes) {
-        for (const auto& [state, value] : p.states) {
+        // Not a structured binding: clang before 16 cannot capture one in a lambda.
+        for (const auto& entry : p.states) {
+            const RenderState state = entry.first;
             bool known =
                 std::any_of(saved.begin(), saved.end(), [&](const auto& s) { return s.first == state; });
             if (!known) {

@@ -23,6 +23,9 @@ ColorValue ReadColor(const aiMaterial* m, const char* key, unsigned type, unsign
     return {c.r, c.g, c.b, alpha};
 }
 
+constexpr unsigned ImportFlags = aiProcess_Triangulate | aiProcess_ConvertToLeftHanded |
+                                 aiProcess_JoinIdenticalVertices | aiProcess_PreTransformVertices;
+
 } // namespace
 
 Result Mesh::Create(Device& device, const std::string& path) {
@@ -32,14 +35,21 @@ Result Mesh::Create(Device& device, const std::string& path) {
         return Result::NotFound;
     }
     Assimp::Importer importer;
-    const aiScene* scene =
-        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_ConvertToLeftHanded |
-                                    aiProcess_JoinIdenticalVertices | aiProcess_PreTransformVertices);
+    return Build(device, importer.ReadFile(path, ImportFlags), std::filesystem::path(path).parent_path());
+}
+
+Result Mesh::CreateFromMemory(Device& device, const std::vector<std::uint8_t>& bytes,
+                              const std::string& folder) {
+    Destroy();
+    Assimp::Importer importer;
+    return Build(device, importer.ReadFileFromMemory(bytes.data(), bytes.size(), ImportFlags, "x"), folder);
+}
+
+Result Mesh::Build(Device& device, const aiScene* scene, const std::filesystem::path& folder) {
     if (!scene || !scene->mRootNode || scene->mNumMeshes == 0) {
         return Result::InvalidData;
     }
 
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
     for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
         const aiMaterial* am = scene->mMaterials[i];
         float opacity = 1.0f;
