@@ -11,11 +11,21 @@
 #include <cstdint>
 #include <vector>
 
+namespace {
+
+// Kept to the end: the game outlives every input. Made before the first input, so that what the
+// system's libraries keep from starting the game is not taken for a leak of that input.
+testing_support::GameHarness* harness = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    datamod::RegisterObjectFactories();
+    harness = new testing_support::GameHarness();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static testing_support::GameHarness* harness = [] {
-        datamod::RegisterObjectFactories();
-        return new testing_support::GameHarness(); // kept to the end: the game outlives every input
-    }();
     shell::World& world = harness->world();
     const std::vector<std::uint8_t> bytes(data, data + size);
     try {
