@@ -97,10 +97,11 @@ Result ReadDdsCubeFromMemory(std::span<const std::uint8_t> bytes, DdsCube& out, 
     while ((width >> maxLevels) > 0) {
         ++maxLevels;
     }
-    int levels = (flags & FlagMipCount) && mips > 0 ? static_cast<int>(mips) : 1;
-    if (levels > maxLevels) {
+    // Compared before the narrowing: a count above the largest int would turn negative and pass.
+    if ((flags & FlagMipCount) && mips > static_cast<std::uint32_t>(maxLevels)) {
         return Result::InvalidData;
     }
+    int levels = (flags & FlagMipCount) && mips > 0 ? static_cast<int>(mips) : 1;
 
     DdsCube cube;
     cube.edge = static_cast<int>(width);
