@@ -3,6 +3,7 @@
 #include "Mesh.h"
 
 #include "Framework.h"
+#include "XFileCounts.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -10,6 +11,8 @@
 #include <assimp/scene.h>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace platform {
 
@@ -34,13 +37,20 @@ Result Mesh::Create(Device& device, const std::string& path) {
     if (std::error_code ec; !std::filesystem::is_regular_file(path, ec)) {
         return Result::NotFound;
     }
-    Assimp::Importer importer;
-    return Build(device, importer.ReadFile(path, ImportFlags), std::filesystem::path(path).parent_path());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return Result::InvalidData;
+    }
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return CreateFromMemory(device, bytes, std::filesystem::path(path).parent_path().string());
 }
 
 Result Mesh::CreateFromMemory(Device& device, const std::vector<std::uint8_t>& bytes,
                               const std::string& folder) {
     Destroy();
+    if (!XFileCountsFitSize(bytes)) {
+        return Result::InvalidData;
+    }
     Assimp::Importer importer;
     return Build(device, importer.ReadFileFromMemory(bytes.data(), bytes.size(), ImportFlags, "x"), folder);
 }

@@ -42,7 +42,8 @@ class Mesh {
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    // Loads the file; on failure the mesh stays empty and the reason is returned.
+    // Loads the file; on failure the mesh stays empty and the reason is returned. A text file
+    // stating a count larger than itself is InvalidData before Assimp sizes anything by it.
     // Textures are looked for beside the file, then through the framework's media search.
     Result Create(Device& device, const std::string& path);
     // The same from a .X file's bytes in memory; textures are looked for in `folder`, then
