@@ -29,12 +29,16 @@ const char* fragmentPreamble = R"(#version 330 core
 out vec4 fragColor;
 )";
 
+// The same white space as the stream extraction in Words: a line of a vertical tab once passed
+// as text here and then held no word.
+constexpr const char* Blank = " \t\r\n\v\f";
+
 std::string Trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
+    std::size_t b = s.find_first_not_of(Blank);
     if (b == std::string::npos) {
         return {};
     }
-    std::size_t e = s.find_last_not_of(" \t\r\n");
+    std::size_t e = s.find_last_not_of(Blank);
     return s.substr(b, e - b + 1);
 }
 

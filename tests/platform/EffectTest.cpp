@@ -114,6 +114,16 @@ TEST_F(EffectOnNull, ALongDeclarationIsReadWithoutRecursion) {
     EXPECT_TRUE(e->HasParameter(name));
 }
 
+// A line of white space other than blanks and tabs once reached the pass reader with no word.
+TEST_F(EffectOnNull, LinesOfAnyWhiteSpaceAreBlank) {
+    std::string errors;
+    auto e = Load("@vertex V\nvoid main() {}\n@fragment F\nvoid main() {}\n@technique T\n\v\f\n"
+                  "pass P vertex=V fragment=F\n",
+                  nullptr, &errors);
+    ASSERT_NE(e, nullptr) << errors;
+    EXPECT_EQ(e->Passes("T"), std::vector<std::string>{"P"});
+}
+
 TEST_F(EffectOnNull, PassesSetTheirStatesAndEndRestoresThem) {
     auto e = Load(lighting);
     ASSERT_NE(e, nullptr);
