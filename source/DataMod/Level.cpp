@@ -124,8 +124,12 @@ void RemoveSpawned(const std::vector<SpawnedObject>& spawned) {
 
 } // namespace
 
-Level::Level(const std::string& path, platform::Device* device, const TextureLoader& loadTexture) {
-    Read(ReadFile(path));
+Level::Level(const std::string& path, platform::Device* device, const TextureLoader& loadTexture)
+    : Level(ReadFile(path), device, loadTexture) {}
+
+Level::Level(const std::vector<std::uint8_t>& bytes, platform::Device* device,
+             const TextureLoader& loadTexture) {
+    Read(bytes);
     if (!device && WorldPolygonCount() > 0) {
         DATAMOD_THROW("No device to hold the level's geometry");
     }

@@ -42,6 +42,8 @@ class Level {
     // geometry cannot be put on the device. After a throw no object of this level is left in
     // the World.
     Level(const std::string& path, platform::Device* device, const TextureLoader& loadTexture);
+    // The same from the file's bytes already in memory.
+    Level(const std::vector<std::uint8_t>& bytes, platform::Device* device, const TextureLoader& loadTexture);
     ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace platform {
 
@@ -45,8 +46,20 @@ Result ReadDdsCube(const std::string& path, DdsCube& out, bool withTexels) {
     if (!in) {
         return Result::NotFound;
     }
-    unsigned char h[4 + HeaderSize];
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h) || U32(h) != 0x20534444 || U32(h + 4) != HeaderSize) {
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return Result::InvalidData;
+    }
+    return ReadDdsCubeFromMemory(bytes, out, withTexels);
+}
+
+Result ReadDdsCubeFromMemory(std::span<const std::uint8_t> bytes, DdsCube& out, bool withTexels) {
+    constexpr std::size_t headerBytes = 4 + HeaderSize;
+    if (bytes.size() < headerBytes) {
+        return Result::InvalidData;
+    }
+    const unsigned char* h = bytes.data();
+    if (U32(h) != 0x20534444 || U32(h + 4) != HeaderSize) {
         return Result::InvalidData;
     }
     const unsigned char* hd = h + 4;
@@ -84,27 +97,22 @@ Result ReadDdsCube(const std::string& path, DdsCube& out, bool withTexels) {
     while ((width >> maxLevels) > 0) {
         ++maxLevels;
     }
-    int levels = (flags & FlagMipCount) && mips > 0 ? static_cast<int>(mips) : 1;
-    if (levels > maxLevels) {
+    // Compared before the narrowing: a count above the largest int would turn negative and pass.
+    if ((flags & FlagMipCount) && mips > static_cast<std::uint32_t>(maxLevels)) {
         return Result::InvalidData;
     }
+    int levels = (flags & FlagMipCount) && mips > 0 ? static_cast<int>(mips) : 1;
 
     DdsCube cube;
     cube.edge = static_cast<int>(width);
     cube.levels = levels;
     cube.alpha = alpha;
     std::size_t total = cube.Offset(6, 0);
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || std::size_t(size) < sizeof h + total) {
+    if (bytes.size() - headerBytes < total) {
         return Result::InvalidData;
     }
     if (withTexels) {
-        cube.texels.resize(total);
-        in.seekg(sizeof h);
-        if (!in.read(reinterpret_cast<char*>(cube.texels.data()), static_cast<std::streamsize>(total))) {
-            return Result::InvalidData;
-        }
+        cube.texels.assign(bytes.begin() + headerBytes, bytes.begin() + headerBytes + total);
     }
     out = std::move(cube);
     return Result::Ok;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,7 @@ struct DdsCube {
 // NotFound for a file that cannot be opened; InvalidData for anything but an uncompressed
 // 32-bit cube map with all six faces, or a file shorter than its header promises.
 Result ReadDdsCube(const std::string& path, DdsCube& out, bool withTexels);
+// The same from the whole file's bytes.
+Result ReadDdsCubeFromMemory(std::span<const std::uint8_t> bytes, DdsCube& out, bool withTexels);
 
 } // namespace platform

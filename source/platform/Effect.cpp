@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -28,12 +29,16 @@ const char* fragmentPreamble = R"(#version 330 core
 out vec4 fragColor;
 )";
 
+// The same white space as the stream extraction in Words: a line of a vertical tab once passed
+// as text here and then held no word.
+constexpr const char* Blank = " \t\r\n\v\f";
+
 std::string Trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
+    std::size_t b = s.find_first_not_of(Blank);
     if (b == std::string::npos) {
         return {};
     }
-    std::size_t e = s.find_last_not_of(" \t\r\n");
+    std::size_t e = s.find_last_not_of(Blank);
     return s.substr(b, e - b + 1);
 }
 
@@ -382,6 +387,108 @@ bool UniformType(const std::string& type, EffectUniform& u) {
     return true;
 }
 
+// Declarations are read by hand: the standard library's regular expressions recurse once a
+// character, and a long enough declaration in an effect file overflowed the stack.
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// What follows each "uniform" word and its white space, up to the next ';' (a '{' first, as in
+// a uniform block, makes it no declaration).
+std::vector<std::string> UniformDeclarations(const std::string& text) {
+    static const std::string keyword = "uniform";
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while ((at = text.find(keyword, at)) != std::string::npos) {
+        std::size_t body = at + keyword.size();
+        if ((at > 0 && IsWordChar(text[at - 1])) || body >= text.size() || !IsSpace(text[body])) {
+            ++at;
+            continue;
+        }
+        while (body < text.size() && IsSpace(text[body])) {
+            ++body;
+        }
+        std::size_t stop = text.find_first_of(";{", body);
+        if (stop == std::string::npos || text[stop] != ';') {
+            ++at;
+            continue;
+        }
+        out.push_back(text.substr(body, stop - body));
+        at = stop + 1;
+    }
+    return out;
+}
+
+// The text without the words lowp, mediump and highp.
+std::string WithoutPrecision(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!IsWordChar(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && IsWordChar(text[end])) {
+            ++end;
+        }
+        std::string word = text.substr(i, end - i);
+        if (word != "lowp" && word != "mediump" && word != "highp") {
+            out += word;
+        }
+        i = end;
+    }
+    return out;
+}
+
+// One declared name, "name" or "name[length]" with white space around its parts. False for
+// anything else, and for a length no int holds (the compiler refuses it too).
+bool ReadDeclaredName(const std::string& text, EffectUniform& u) {
+    std::size_t i = 0;
+    auto skipSpace = [&] {
+        while (i < text.size() && IsSpace(text[i])) {
+            ++i;
+        }
+    };
+    skipSpace();
+    const std::size_t nameStart = i;
+    while (i < text.size() && IsWordChar(text[i])) {
+        ++i;
+    }
+    if (i == nameStart) {
+        return false;
+    }
+    u.name = text.substr(nameStart, i - nameStart);
+    u.count = 1;
+    skipSpace();
+    if (i < text.size() && text[i] == '[') {
+        ++i;
+        skipSpace();
+        const std::size_t digits = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+        }
+        if (i == digits) {
+            return false;
+        }
+        auto [end, error] = std::from_chars(text.data() + digits, text.data() + i, u.count);
+        if (error != std::errc() || end != text.data() + i) {
+            return false;
+        }
+        u.count = std::max(1, u.count);
+        skipSpace();
+        if (i >= text.size() || text[i] != ']') {
+            return false;
+        }
+        ++i;
+        skipSpace();
+    }
+    return i == text.size();
+}
+
 } // namespace
 
 const EffectUniform* EffectPass::Find(const std::string& name) const {
@@ -402,13 +509,9 @@ std::vector<EffectUniform> ScanUniforms(const std::string& glsl) {
             text += StripComments(line, inComment) + "\n";
         }
     }
-    static const std::regex decl(R"(\buniform\s+([^;{]*);)");
-    static const std::regex precision(R"(\b(lowp|mediump|highp)\b)");
-    static const std::regex item(R"(^\s*(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*$)");
     std::vector<EffectUniform> out;
-    for (std::sregex_iterator it(text.begin(), text.end(), decl), end; it != end; ++it) {
-        std::string body = std::regex_replace((*it)[1].str(), precision, "");
-        std::istringstream in(body);
+    for (const std::string& declaration : UniformDeclarations(text)) {
+        std::istringstream in(WithoutPrecision(declaration));
         std::string type;
         in >> type;
         EffectUniform proto;
@@ -419,13 +522,10 @@ std::vector<EffectUniform> ScanUniforms(const std::string& glsl) {
         std::getline(in, rest);
         std::istringstream names(rest);
         for (std::string one; std::getline(names, one, ',');) {
-            std::smatch m;
-            if (!std::regex_match(one, m, item)) {
+            EffectUniform u = proto;
+            if (!ReadDeclaredName(one, u)) {
                 continue;
             }
-            EffectUniform u = proto;
-            u.name = m[1];
-            u.count = m[2].matched ? std::max(1, std::stoi(m[2])) : 1;
             bool known = std::any_of(out.begin(), out.end(), [&](const auto& o) { return o.name == u.name; });
             if (!known) {
                 out.push_back(u);
@@ -464,10 +564,23 @@ std::unique_ptr<Effect> Effect::CreateFromFile(Device& device, const std::string
     }
     std::stringstream text;
     text << file.rdbuf();
+    return CreateFromText(device, path, text.str(), result, errors);
+}
 
+std::unique_ptr<Effect> Effect::CreateFromText(Device& device, const std::string& path,
+                                               const std::string& text, Result* result, std::string* errors) {
+    auto fail = [&](Result r, const std::string& message) -> std::unique_ptr<Effect> {
+        if (result) {
+            *result = r;
+        }
+        if (errors) {
+            *errors = message;
+        }
+        return nullptr;
+    };
     std::vector<std::string> problems;
     Parser parser(path, problems);
-    ParsedFile parsed = parser.Parse(text.str());
+    ParsedFile parsed = parser.Parse(text);
     if (!problems.empty()) {
         std::string all;
         for (const auto& p : problems) {
@@ -627,7 +740,9 @@ Result Effect::Begin(unsigned* passes) {
     const TechniqueDesc& t = techniques[current];
     saved.clear();
     for (const auto& p : t.passes) {
-        for (const auto& [state, value] : p.states) {
+        // Not a structured binding: clang before 16 cannot capture one in a lambda.
+        for (const auto& entry : p.states) {
+            const RenderState state = entry.first;
             bool known =
                 std::any_of(saved.begin(), saved.end(), [&](const auto& s) { return s.first == state; });
             if (!known) {

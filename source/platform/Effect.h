@@ -36,6 +36,10 @@ class Effect {
     // message (path:line: ...) in *errors. The device must outlive the effect.
     static std::unique_ptr<Effect> CreateFromFile(Device& device, const std::string& path,
                                                   Result* result = nullptr, std::string* errors = nullptr);
+    // The same from the file's text already in memory; `path` names it in messages.
+    static std::unique_ptr<Effect> CreateFromText(Device& device, const std::string& path,
+                                                  const std::string& text, Result* result = nullptr,
+                                                  std::string* errors = nullptr);
 
     Result SetTechnique(const std::string& name); // NotFound for an unknown technique
     const std::string& Technique() const;

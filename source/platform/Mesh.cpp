@@ -3,6 +3,7 @@
 #include "Mesh.h"
 
 #include "Framework.h"
+#include "XFileCounts.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -10,6 +11,8 @@
 #include <assimp/scene.h>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace platform {
 
@@ -23,6 +26,9 @@ ColorValue ReadColor(const aiMaterial* m, const char* key, unsigned type, unsign
     return {c.r, c.g, c.b, alpha};
 }
 
+constexpr unsigned ImportFlags = aiProcess_Triangulate | aiProcess_ConvertToLeftHanded |
+                                 aiProcess_JoinIdenticalVertices | aiProcess_PreTransformVertices;
+
 } // namespace
 
 Result Mesh::Create(Device& device, const std::string& path) {
@@ -31,15 +37,29 @@ Result Mesh::Create(Device& device, const std::string& path) {
     if (std::error_code ec; !std::filesystem::is_regular_file(path, ec)) {
         return Result::NotFound;
     }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return Result::InvalidData;
+    }
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return CreateFromMemory(device, bytes, std::filesystem::path(path).parent_path().string());
+}
+
+Result Mesh::CreateFromMemory(Device& device, const std::vector<std::uint8_t>& bytes,
+                              const std::string& folder) {
+    Destroy();
+    if (!XFileCountsFitSize(bytes)) {
+        return Result::InvalidData;
+    }
     Assimp::Importer importer;
-    const aiScene* scene =
-        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_ConvertToLeftHanded |
-                                    aiProcess_JoinIdenticalVertices | aiProcess_PreTransformVertices);
+    return Build(device, importer.ReadFileFromMemory(bytes.data(), bytes.size(), ImportFlags, "x"), folder);
+}
+
+Result Mesh::Build(Device& device, const aiScene* scene, const std::filesystem::path& folder) {
     if (!scene || !scene->mRootNode || scene->mNumMeshes == 0) {
         return Result::InvalidData;
     }
 
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
     for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
         const aiMaterial* am = scene->mMaterials[i];
         float opacity = 1.0f;

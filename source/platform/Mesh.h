@@ -7,9 +7,13 @@
 #include "Color.h"
 #include "Device.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+struct aiScene;
 
 namespace platform {
 
@@ -38,9 +42,14 @@ class Mesh {
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    // Loads the file; on failure the mesh stays empty and the reason is returned.
+    // Loads the file; on failure the mesh stays empty and the reason is returned. A text file
+    // stating a count larger than itself is InvalidData before Assimp sizes anything by it.
     // Textures are looked for beside the file, then through the framework's media search.
     Result Create(Device& device, const std::string& path);
+    // The same from a .X file's bytes in memory; textures are looked for in `folder`, then
+    // through the media search.
+    Result CreateFromMemory(Device& device, const std::vector<std::uint8_t>& bytes,
+                            const std::string& folder);
     // Releases the buffer and textures; the mesh can be created again.
     void Destroy();
 
@@ -61,6 +70,9 @@ class Mesh {
     Result DrawSubset(Device& device, std::size_t subset);
 
   private:
+    // Takes the mesh out of what Assimp read (null when it could not read the file).
+    Result Build(Device& device, const aiScene* scene, const std::filesystem::path& folder);
+
     std::string name;
     std::unique_ptr<VertexBuffer> vertices;
     std::size_t vertexCount = 0;

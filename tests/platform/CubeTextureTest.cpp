@@ -100,6 +100,12 @@ TEST(CubeTextureFiles, OtherKindsOfDdsAreRefused) {
              testing_support::PatchU32(f, 8, 0x20000 | 0x1007);
              testing_support::PatchU32(f, 28, 5);
          }},
+        // Narrowed to an int, this count turns negative: a cube of no levels and no texels.
+        {"a mip count beyond the largest int",
+         [](auto& f) {
+             testing_support::PatchU32(f, 8, 0x20000 | 0x1007);
+             testing_support::PatchU32(f, 28, 0x80000000);
+         }},
         {"last face cut short", [](auto& f) { f.resize(f.size() - 1); }},
         {"header cut short", [](auto& f) { f.resize(100); }},
     };

@@ -90,6 +90,40 @@ TEST_F(EffectOnNull, TechniquesPassesAndUniformsComeFromTheFile) {
     EXPECT_EQ(e->Technique(), "Glass");
 }
 
+// The length once escaped the loading as an exception and ended the game.
+TEST_F(EffectOnNull, AnArrayLengthNoIntHoldsIsNoParameter) {
+    std::string errors;
+    auto e = Load("@vertex V\nuniform float g_Big[99999999999], g_Small[2];\nvoid main() {}\n"
+                  "@fragment F\nvoid main() {}\n@technique T\npass P vertex=V fragment=F\n",
+                  nullptr, &errors);
+    ASSERT_NE(e, nullptr) << errors;
+    EXPECT_FALSE(e->HasParameter("g_Big"));
+    EXPECT_TRUE(e->HasParameter("g_Small"));
+}
+
+// Declarations were once read with the standard library's regular expressions, which recurse
+// once a character: a name this long overflowed the stack.
+TEST_F(EffectOnNull, ALongDeclarationIsReadWithoutRecursion) {
+    const std::string name = "g_" + std::string(100000, 'x');
+    std::string errors;
+    auto e = Load("@vertex V\nuniform vec4 " + name +
+                      ";\nvoid main() {}\n"
+                      "@fragment F\nvoid main() {}\n@technique T\npass P vertex=V fragment=F\n",
+                  nullptr, &errors);
+    ASSERT_NE(e, nullptr) << errors;
+    EXPECT_TRUE(e->HasParameter(name));
+}
+
+// A line of white space other than blanks and tabs once reached the pass reader with no word.
+TEST_F(EffectOnNull, LinesOfAnyWhiteSpaceAreBlank) {
+    std::string errors;
+    auto e = Load("@vertex V\nvoid main() {}\n@fragment F\nvoid main() {}\n@technique T\n\v\f\n"
+                  "pass P vertex=V fragment=F\n",
+                  nullptr, &errors);
+    ASSERT_NE(e, nullptr) << errors;
+    EXPECT_EQ(e->Passes("T"), std::vector<std::string>{"P"});
+}
+
 TEST_F(EffectOnNull, PassesSetTheirStatesAndEndRestoresThem) {
     auto e = Load(lighting);
     ASSERT_NE(e, nullptr);

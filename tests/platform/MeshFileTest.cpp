@@ -1,0 +1,53 @@
+// .X files as the mesh loader takes them: counts the file's own size cannot hold are refused
+// before Assimp sizes anything by them; every shipped mesh still loads.
+#include "DeviceTestSupport.h"
+
+#include "platform/Mesh.h"
+#include "platform/NullDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using platform::Result;
+
+// One triangle; COUNT is the vertex count the file states.
+std::string Triangle(const std::string& count) {
+    return "xof 0303txt 0032\nMesh Tri01 {\n " + count +
+           ";\n 0.0;0.0;0.5;, 1.0;0.0;0.5;, 0.0;1.0;0.5;;\n 1;\n 3;0,1,2;;\n}\n";
+}
+
+TEST(MeshFiles, CountsBeyondTheFileAreRefusedAndTheRestLoad) {
+    const struct {
+        const char* what;
+        std::string text;
+        Result result;
+    } cases[] = {
+        {"as written", Triangle("3"), Result::Ok},
+        {"digits in names, strings and GUIDs",
+         "xof 0303txt 0032\ntemplate T99999999999 { <3D82AB44-62DA-11cf-AB39-0020AF71E433> }\n"
+         "Material M { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
+         "TextureFilename { \"tex99999999999.png\"; } }\n" +
+             Triangle("3").substr(17),
+         Result::Ok},
+        // Assimp once cleared 15 GB for this file of a hundred bytes.
+        {"a billion vertices", Triangle("1265000000"), Result::InvalidData},
+        {"a count past 64 bits", Triangle("99999999999999999999999"), Result::InvalidData},
+    };
+    platform::NullDevice device({64, 64});
+    for (const auto& c : cases) {
+        platform::Mesh mesh("tri");
+        EXPECT_EQ(mesh.Create(device, testing_support::WriteScratchFile("tri.x", c.text)), c.result)
+            << c.what;
+        EXPECT_EQ(mesh.NumFaces(), c.result == Result::Ok ? 1u : 0u) << c.what;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(VELTRANE_GAME_DIR "/meshes")) {
+        platform::Mesh mesh("shipped");
+        EXPECT_EQ(mesh.Create(device, entry.path().string()), Result::Ok) << entry.path();
+        EXPECT_GT(mesh.NumFaces(), 0u) << entry.path();
+    }
+}
+
+} // namespace
