@@ -29,7 +29,7 @@ struct Alias {
     const char* family;
     bool bold;
 };
-// Faces of the original platform that Linux does not have, mapped to look-alikes we install.
+// Faces the game names that Linux does not have, mapped to look-alikes we install.
 const Alias aliases[] = {
     {"comic sans ms bold", "Comic Neue", true}, {"comic sans ms", "Comic Neue", false},
     {"curier", "Courier Prime", false},         {"courier", "Courier Prime", false},
