@@ -61,14 +61,14 @@ std::unique_ptr<Texture> NullDevice::CreateTextureFromFile(const std::string& pa
     if (result) {
         *result = Result::Ok;
     }
-    return std::make_unique<NullTexture>(w, h, std::move(pixels));
+    return std::make_unique<NullTexture>(w, h, std::move(pixels), ledger);
 }
 
 std::unique_ptr<Texture> NullDevice::CreateTexture(const Image& image) {
     if (image.Empty()) {
         return nullptr;
     }
-    return std::make_unique<NullTexture>(image.width, image.height, loadPixels ? image : Image{});
+    return std::make_unique<NullTexture>(image.width, image.height, loadPixels ? image : Image{}, ledger);
 }
 
 std::unique_ptr<CubeTexture> NullDevice::CreateCubeTextureFromFile(const std::string& path, Result* result) {
@@ -96,6 +96,10 @@ void NullDevice::Record(DrawRecord rec) {
         rec.pass = pass->Pass();
         rec.effectValues = pass->values;
         rec.effectTextures = pass->textures;
+    }
+    rec.usedReleasedTexture = ledger->released.count(rec.texture) > 0;
+    for (const auto& [name, texture] : rec.effectTextures) {
+        rec.usedReleasedTexture = rec.usedReleasedTexture || ledger->released.count(texture) > 0;
     }
     draws.push_back(std::move(rec));
 }

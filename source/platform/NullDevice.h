@@ -8,6 +8,8 @@
 #include "Image.h"
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,15 +34,37 @@ struct DrawRecord {
     std::string pass;
     std::map<std::string, std::vector<std::uint8_t>> effectValues;
     std::map<std::string, const Texture*> effectTextures;
+    // A texture of this device bound to the draw (stage 0 or the effect's samplers) had already
+    // been released: a fault of the caller, which a real device would draw garbage with or crash on.
+    bool usedReleasedTexture = false;
+};
+
+// The textures a null device made that are still alive, and those it made that are gone.
+struct TextureLedger {
+    std::set<const Texture*> live;
+    std::set<const Texture*> released;
 };
 
 class NullTexture : public Texture {
   public:
-    NullTexture(int w, int h, Image pixels) : Texture(w, h), pixels(std::move(pixels)) {}
+    NullTexture(int w, int h, Image pixels, std::shared_ptr<TextureLedger> ledger = {})
+        : Texture(w, h), pixels(std::move(pixels)), ledger(std::move(ledger)) {
+        if (this->ledger) {
+            this->ledger->released.erase(this);
+            this->ledger->live.insert(this);
+        }
+    }
+    ~NullTexture() override {
+        if (ledger) {
+            ledger->live.erase(this);
+            ledger->released.insert(this);
+        }
+    }
     const Image& Pixels() const { return pixels; }
 
   private:
     Image pixels;
+    std::shared_ptr<TextureLedger> ledger; // outlives the device when a texture does
 };
 
 class NullDevice : public Device {
@@ -67,6 +91,8 @@ class NullDevice : public Device {
     int ClearCount() const { return clears; }
     int PresentCount() const { return presents; }
     Color LastClearColor() const { return lastClear; }
+    // How many textures this device made are alive now.
+    std::size_t LiveTextureCount() const { return ledger->live.size(); }
 
   protected:
     std::unique_ptr<EffectPass> CompileEffectPass(const EffectPassSource& source,
@@ -76,6 +102,7 @@ class NullDevice : public Device {
     void Record(DrawRecord rec);
 
     std::vector<DrawRecord> draws;
+    std::shared_ptr<TextureLedger> ledger = std::make_shared<TextureLedger>();
     bool loadPixels = false;
     int clears = 0;
     int presents = 0;

@@ -1,0 +1,95 @@
+// The device lost and reset again and again in the middle of a level, with bursts in every
+// particle manager, the HUD and the reticle alive: every reset makes again only what the loss
+// released, and no draw uses a texture that is gone (a vertex buffer that is gone would be read
+// by the null device, which the address sanitizer reports).
+#include "GameHarness.h"
+
+#include "DataMod/ObjectFactories.h"
+#include "particles/LaserSystem.h"
+#include "particles/SimpleSystem.h"
+#include "particles/SparkSystem.h"
+#include "particles/VeltSparkSystem.h"
+#include "platform/NullDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace shell;
+using platform::Vec3;
+
+namespace {
+
+void OneBurstInEveryManager(Game& g, const Vec3& at) {
+    g.SimpleParticles().AddSystem(std::make_unique<particles::SimpleSystem>(at));
+    g.GreenSparks().AddSystem(std::make_unique<particles::SparkSystem>(at));
+    g.VeltSparkParticles().AddSystem(std::make_unique<particles::VeltSparkSystem>(at, Vec3{0, 1, 0}));
+    g.GreenLasers().AddSystem(std::make_unique<particles::LaserSystem>(at, at + Vec3{0, 0, 8}));
+    g.RedSparks().AddSystem(std::make_unique<particles::SparkSystem>(at));
+    g.RedLasers().AddSystem(std::make_unique<particles::LaserSystem>(at, at + Vec3{8, 0, 0}));
+}
+
+TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
+    datamod::RegisterObjectFactories();
+    testing_support::GameHarness h(0.05);
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    h.game().SelectLevel(0);
+    h.game().SetState(GameState::LoadLevel);
+    ASSERT_TRUE(h.RunUntil(GameState::Playing, 5));
+    h.RunFrames(1);
+    const auto& players = *h.world().Objects(KindPlayer);
+    ASSERT_FALSE(players.empty());
+    const Vec3 ahead = players.front()->position + Vec3{0, 0, 2};
+
+    // One loss and reset first: what the first reset loads on demand is then in place.
+    OneBurstInEveryManager(h.game(), ahead);
+    ASSERT_TRUE(h.framework().ToggleFullScreen());
+    h.RunFrames(1);
+    const std::size_t textures = h.device().LiveTextureCount();
+    ASSERT_GT(textures, 0u);
+
+    h.device().ForgetDraws();
+    for (int i = 0; i < 30; ++i) {
+        if (i % 10 == 0) {
+            OneBurstInEveryManager(h.game(), ahead);
+        }
+        ASSERT_TRUE(h.framework().ToggleFullScreen()) << i;
+        h.RunFrames(1);
+    }
+    EXPECT_EQ(h.game().State(), GameState::Playing);
+    EXPECT_EQ(h.device().LiveTextureCount(), textures) << "each reset made again only what its loss released";
+    const auto& draws = h.device().Draws();
+    EXPECT_GT(draws.size(), 30u * 10) << "the level, the HUD, the reticle and the particles were drawn";
+    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const auto& d) { return d.usedReleasedTexture; }),
+              0);
+    EXPECT_FALSE(h.game().VeltSparkParticles().Systems().empty()) << "the bursts outlive the resets";
+}
+
+// The ledger itself: a draw with a texture that has been released is marked.
+TEST(DeviceStorm, TheNullDeviceMarksADrawWithAReleasedTexture) {
+    platform::BackBufferDesc desc;
+    desc.width = 64;
+    desc.height = 64;
+    platform::NullDevice device(desc);
+    platform::Image pixel;
+    pixel.width = pixel.height = 1;
+    pixel.rgba = {255, 255, 255, 255};
+    auto buffer = device.CreateVertexBuffer(3 * 16, 0, 0, platform::Pool::Managed);
+    ASSERT_NE(buffer, nullptr);
+    device.SetStreamSource(buffer.get(), 0, 16);
+    auto kept = device.CreateTexture(pixel);
+    auto dropped = device.CreateTexture(pixel);
+    EXPECT_EQ(device.LiveTextureCount(), 2u);
+    device.SetTexture(0, kept.get());
+    ASSERT_EQ(device.DrawPrimitive(platform::PrimitiveType::TriangleList, 0, 1), platform::Result::Ok);
+    device.SetTexture(0, dropped.get());
+    dropped.reset();
+    EXPECT_EQ(device.LiveTextureCount(), 1u);
+    ASSERT_EQ(device.DrawPrimitive(platform::PrimitiveType::TriangleList, 0, 1), platform::Result::Ok);
+    ASSERT_EQ(device.Draws().size(), 2u);
+    EXPECT_FALSE(device.Draws()[0].usedReleasedTexture);
+    EXPECT_TRUE(device.Draws()[1].usedReleasedTexture);
+}
+
+} // namespace
