@@ -47,6 +47,18 @@ class Ball : public objects::GameObject {
     void Update(double, float) override {}
 };
 
+// Ten bombs in a row above the floor, thrown up and spinning.
+void AddTumblingBombs(objects::ObjectList& bombs) {
+    for (int i = 0; i < 10; ++i) {
+        bombs.push_back(std::make_unique<Ball>(0.1f));
+        bombs.back()->position = {static_cast<float>(i) - 5 + 0.45f, 2.0f, 3.45f};
+        for (auto& s : bombs.back()->body.states) {
+            s.velocity = {1, 2, 0.5f};
+            s.angularMomentum = {0.3f, 0, 0.2f};
+        }
+    }
+}
+
 // Argument 0: walk every polygon; 1: through the index.
 void BM_PlayFrameSimulation(benchmark::State& state) {
     const std::vector<LevelPolygon> polygons = testing_support::HallLevel();
@@ -60,14 +72,7 @@ void BM_PlayFrameSimulation(benchmark::State& state) {
     }
     player.position = {0.5f, 1.6f, 0.5f};
     player.body.upBlend = 1;
-    for (int i = 0; i < 10; ++i) {
-        bombs.push_back(std::make_unique<Ball>(0.1f));
-        bombs.back()->position = {static_cast<float>(i) - 5 + 0.45f, 2.0f, 3.45f};
-        for (auto& s : bombs.back()->body.states) {
-            s.velocity = {1, 2, 0.5f};
-            s.angularMomentum = {0.3f, 0, 0.2f};
-        }
-    }
+    AddTumblingBombs(bombs);
     objects::PhysicsWorld physics;
     objects::PlayerControls walk;
     walk.forward = true;
@@ -143,14 +148,7 @@ class EnemyHall {
         level->SetIndexUsed(indexed);
         player = static_cast<objects::Player*>(h.world().Objects(objects::KindPlayer)->front().get());
         player->health = 1e9f;
-        for (int i = 0; i < 10; ++i) {
-            bombs.push_back(std::make_unique<Ball>(0.1f));
-            bombs.back()->position = {static_cast<float>(i) - 5 + 0.45f, 2.0f, 3.45f};
-            for (auto& s : bombs.back()->body.states) {
-                s.velocity = {1, 2, 0.5f};
-                s.angularMomentum = {0.3f, 0, 0.2f};
-            }
-        }
+        AddTumblingBombs(bombs);
         walk.forward = true;
         walk.mouseDx = 3;
         clockMs = 2100; // the turrets' two seconds have passed

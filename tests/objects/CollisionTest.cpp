@@ -1,5 +1,7 @@
 // The ray and contact queries on hand-made polygons and objects; every expected value is
 // worked out by hand in the comments.
+#include "LevelPolygons.h"
+
 #include "objects/Collision.h"
 #include "objects/GameObject.h"
 
@@ -20,21 +22,8 @@ void ExpectVec(const Vec3& got, const Vec3& want, float tolerance = 1e-5f) {
     EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
-LevelPolygon Polygon(std::vector<Vec3> corners, Vec3 normal, float d) {
-    LevelPolygon p;
-    p.plane = {normal.x, normal.y, normal.z, d};
-    for (const Vec3& c : corners) {
-        p.vertices.push_back({c.x, c.y, c.z, 0, 0});
-    }
-    p.vertexCount = static_cast<std::uint32_t>(p.vertices.size());
-    return p;
-}
-
-// A floor at height y, facing up. Its fan diagonal runs from (-5, -7) to (6, 5) in x, z, away
-// from the corners of the unit box the contact tests stand on it.
-LevelPolygon Floor(float y = 0) {
-    return Polygon({{-5, y, -7}, {-5, y, 5}, {6, y, 5}, {6, y, -7}}, {0, 1, 0}, -y);
-}
+using testing_support::PolygonOf;
+using testing_support::TestFloor;
 
 // A ball of a given radius, or a unit box about the position for the contact pass.
 class Thing : public objects::GameObject {
@@ -138,43 +127,43 @@ TEST(Collision, RayTriangleUsesTheGivenNormalOfAnyLength) {
 
 // A slope through the origin: 0.8 y - 0.6 z = 0, facing up and back.
 LevelPolygon Slope() {
-    return Polygon({{-1, -0.75f, -1}, {1, -0.75f, -1}, {1, 0.75f, 1}, {-1, 0.75f, 1}}, {0, 0.8f, -0.6f}, 0);
+    return PolygonOf({{-1, -0.75f, -1}, {1, -0.75f, -1}, {1, 0.75f, 1}, {-1, 0.75f, 1}}, {0, 0.8f, -0.6f}, 0);
 }
 
 TEST(Collision, RayLevelNormalIsTheNearestPolygonEnteredFromItsFront) {
     // Listed far floor last: the slope, 1 below the origin, is nearer than the floor at -2.
-    const std::vector<LevelPolygon> level{Slope(), Floor(-2)};
+    const std::vector<LevelPolygon> level{Slope(), TestFloor(-2)};
     // Off the fan's diagonal x = z, where the strict edge test would let the ray through.
     ExpectVec(objects::RayLevelNormal(level, {0.3f, 1, 0.1f}, {0, -1, 0}), {0, 0.8f, -0.6f});
-    const std::vector<LevelPolygon> reversed{Floor(-2), Slope()};
+    const std::vector<LevelPolygon> reversed{TestFloor(-2), Slope()};
     ExpectVec(objects::RayLevelNormal(reversed, {0.3f, 1, 0.1f}, {0, -5, 0}), {0, 0.8f, -0.6f});
 }
 
 TEST(Collision, RayLevelNormalSkipsBacksAndFarPolygons) {
-    const std::vector<LevelPolygon> floor{Floor()};
+    const std::vector<LevelPolygon> floor{TestFloor()};
     ExpectVec(objects::RayLevelNormal(floor, {0, -1, 0}, {0, 1, 0}), {0, 0, 0});
     ExpectVec(objects::RayLevelNormal(floor, {0, 150, 0}, {0, -1, 0}), {0, 0, 0});
     ExpectVec(objects::RayLevelNormal(floor, {0, 99, 0}, {0, -1, 0}), {0, 1, 0});
     // The stored normal need not be unit length.
-    std::vector<LevelPolygon> long_normal{Floor()};
+    std::vector<LevelPolygon> long_normal{TestFloor()};
     long_normal[0].plane = {0, 4, 0, 0};
     ExpectVec(objects::RayLevelNormal(long_normal, {0, 1, 0}, {0, -1, 0}), {0, 1, 0});
     ExpectVec(objects::RayLevelNormal({}, {0, 1, 0}, {0, -1, 0}), {0, 0, 0});
 }
 
 TEST(Collision, BeamEndsJustOnTheSideItCameFrom) {
-    const std::vector<LevelPolygon> floor{Floor()};
+    const std::vector<LevelPolygon> floor{TestFloor()};
     // From above with a direction of length 2: the floor is met at t = 0.5, at the origin.
     ExpectVec(objects::BeamEndPoint(floor, {0, -2, 0}, {0, 1, 0}), {0, 0.01f, 0});
     // From below the back is met just the same; the point lies below.
     ExpectVec(objects::BeamEndPoint(floor, {0, 1, 0}, {0.5f, -1, 0.5f}), {0.5f, -0.01f, 0.5f});
     // The nearest of two floors, whatever their order.
-    const std::vector<LevelPolygon> two_floors{Floor(-3), Floor(-1)};
+    const std::vector<LevelPolygon> two_floors{TestFloor(-3), TestFloor(-1)};
     ExpectVec(objects::BeamEndPoint(two_floors, {0, -1, 0}, {0, 1, 0}), {0, -0.99f, 0});
 }
 
 TEST(Collision, BeamThatMeetsNothingEndsAMillionDirectionsAway) {
-    const std::vector<LevelPolygon> floor{Floor()};
+    const std::vector<LevelPolygon> floor{TestFloor()};
     // Along the floor, away from it, and through an empty level.
     ExpectVec(objects::BeamEndPoint(floor, {1, 0, 0}, {0, 1, 0}), {1000000, 1, 0}, 1);
     ExpectVec(objects::BeamEndPoint(floor, {0, 1, 0}, {0, 1, 0}), {0, 1000001, 0}, 1);
@@ -218,7 +207,7 @@ struct Contact {
 
 TEST(Collision, ContactHoldsAPlayerStandingWithinTheSkin) {
     Contact c(0.1f);
-    const std::vector<LevelPolygon> level{Floor()};
+    const std::vector<LevelPolygon> level{TestFloor()};
     objects::LevelContactPass(level, c.player);
     ExpectVec(c.player.body.force, {0, 0, 0}, 1e-3f);
     EXPECT_TRUE(c.player.body.onGround);
@@ -228,7 +217,7 @@ TEST(Collision, ContactHoldsAPlayerStandingWithinTheSkin) {
 
 TEST(Collision, ContactLeavesAPlayerAboveTheSkinAlone) {
     Contact c(0.2f);
-    const std::vector<LevelPolygon> level{Floor()};
+    const std::vector<LevelPolygon> level{TestFloor()};
     objects::LevelContactPass(level, c.player);
     ExpectVec(c.player.body.force, {0, -980, 0}, 1e-3f);
     EXPECT_FALSE(c.player.body.onGround);
@@ -238,7 +227,7 @@ TEST(Collision, ContactPushesABoxThatSankInOutByItsDepthLessTheMargin) {
     // Bottom 0.4 into the floor, shifted by the skin 0.13: the edge meets the floor 0.53 up
     // from its lower end, and the box rises by 0.53 - 0.075 = 0.455.
     Contact c(-0.4f);
-    const std::vector<LevelPolygon> level{Floor()};
+    const std::vector<LevelPolygon> level{TestFloor()};
     objects::LevelContactPass(level, c.player);
     ExpectVec(c.player.position, {0, 0.1f + 0.455f, 0});
     EXPECT_TRUE(c.player.body.onGround);
@@ -264,7 +253,7 @@ TEST_P(Landing, HurtsOnlyOnASurfaceFacingUpAndFasterThanNine) {
                t = platform::Normalize(platform::Cross(n, s)) * 20;
     const Vec3 shift{0.31f, 0, 0.17f}; // keeps the fan's diagonal off the box's corners
     const std::vector<LevelPolygon> level{
-        Polygon({shift - s - t, shift - s + t, shift + s + t, shift + s - t}, n, -platform::Dot(n, shift))};
+        PolygonOf({shift - s - t, shift - s + t, shift + s + t, shift + s - t}, n, -platform::Dot(n, shift))};
     objects::LevelContactPass(level, c.player);
     EXPECT_FLOAT_EQ(c.player.health, lc.health) << lc.what;
     EXPECT_NEAR(platform::Dot(c.player.body.velocity, n), 0, 1e-4f)
@@ -286,8 +275,8 @@ TEST(Collision, ContactSkipsARunOfPolygonsWithTheNormalJustTouched) {
     Contact c(0.1f);
     // A wall the box does not touch breaks the run; the third floor counts again. Each counted
     // floor adds 980 up: -980 + 980 (first) + 0 (second, skipped) + 980 (fourth).
-    const LevelPolygon wall = Polygon({{9, 0, -1}, {9, 2, -1}, {9, 2, 1}, {9, 0, 1}}, {-1, 0, 0}, 9);
-    const std::vector<LevelPolygon> level{Floor(), Floor(), wall, Floor()};
+    const LevelPolygon wall = PolygonOf({{9, 0, -1}, {9, 2, -1}, {9, 2, 1}, {9, 0, 1}}, {-1, 0, 0}, 9);
+    const std::vector<LevelPolygon> level{TestFloor(), TestFloor(), wall, TestFloor()};
     objects::LevelContactPass(level, c.player);
     ExpectVec(c.player.body.force, {0, 980, 0}, 1e-2f);
 }

@@ -1,7 +1,9 @@
 // The rigid-body step of the bombs on hand-made bodies and polygons; expected numbers are
 // worked out by hand in the comments (mass 10, inverse mass 0.1, inverse inertia 1.2).
-#include "objects/PhysicsWorld.h"
+#include "LevelPolygons.h"
+
 #include "objects/GameObject.h"
+#include "objects/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +41,7 @@ class Block : public objects::GameObject {
     RigidState& State(int index) { return body.states[index]; }
 };
 
-LevelPolygon Floor() {
-    LevelPolygon p;
-    p.plane = {0, 1, 0, 0};
-    // The fan's diagonal from (-5, -7) to (6, 5) stays off the box corners.
-    for (Vec3 c : {Vec3{-5, 0, -7}, Vec3{-5, 0, 5}, Vec3{6, 0, 5}, Vec3{6, 0, -7}}) {
-        p.vertices.push_back({c.x, c.y, c.z, 0, 0});
-    }
-    p.vertexCount = 4;
-    return p;
-}
+using testing_support::TestFloor;
 
 struct Bodies {
     objects::ObjectList list;
@@ -121,13 +114,13 @@ TEST(PhysicsWorld, ACornerRestingOnAPolygonWithoutSpeedIsNoContact) {
     t.orientation = platform::Matrix::Identity();
     PhysicsWorld::UpdateWorldBox(block, t);
     Vec3 corner;
-    EXPECT_FALSE(PhysicsWorld::CornerTest(t, Floor(), corner));
+    EXPECT_FALSE(PhysicsWorld::CornerTest(t, TestFloor(), corner));
     t.velocity = {0, -0.01f, 0};
-    ASSERT_TRUE(PhysicsWorld::CornerTest(t, Floor(), corner));
+    ASSERT_TRUE(PhysicsWorld::CornerTest(t, TestFloor(), corner));
     EXPECT_EQ(corner.y, 0) << "a bottom corner";
     // Moving away from the floor is no contact either.
     t.velocity = {0, 1, 0};
-    EXPECT_FALSE(PhysicsWorld::CornerTest(t, Floor(), corner));
+    EXPECT_FALSE(PhysicsWorld::CornerTest(t, TestFloor(), corner));
 }
 
 TEST(PhysicsWorld, ImpulseAlongTheLeverArmReversesTheNormalSpeedByRestitution) {
@@ -160,7 +153,7 @@ TEST(PhysicsWorld, ADroppedBombBouncesOffTheFloorAndNeverFallsThrough) {
     PhysicsWorld world;
     Bodies b;
     Block& block = b.Add({0, 1.5f, 0}, 0.5f);
-    const std::vector<LevelPolygon> level{Floor()};
+    const std::vector<LevelPolygon> level{TestFloor()};
     float lowest = 10, highestAfterBounce = 0;
     bool bounced = false;
     for (int frame = 0; frame < 240; ++frame) {
@@ -188,7 +181,7 @@ int BodiesLeftSinking(int count) {
             b.Add({static_cast<float>(i % 10) - 4.6f, 0.28f, static_cast<float>(i / 10) - 4.6f}, 0.3f);
         block.State(0).velocity = {0, -1, 0};
     }
-    const std::vector<LevelPolygon> level{Floor()};
+    const std::vector<LevelPolygon> level{TestFloor()};
     world.Step(level, b.list, 0.01f);
     int sinking = 0;
     for (auto& o : b.list) {

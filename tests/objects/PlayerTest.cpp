@@ -1,8 +1,10 @@
 // The player's own rules: turning, walking, jumping, crouching, the gravity beam's turn, the
 // motion step and weapon choice. Expected values are worked out by hand in the comments.
 #include "GameHarness.h"
+#include "LevelPolygons.h"
 
 #include "DataMod/ObjectFactories.h"
+
 #include "objects/LevelPolygon.h"
 #include "objects/Player.h"
 #include "platform/InputEvent.h"
@@ -195,15 +197,7 @@ TEST(Player, BombsWithinFourUnitsTurnWithThePlayer) {
     ExpectVec(farBomb->body.up, {0, 1, 0});
 }
 
-objects::LevelPolygon Floor() {
-    objects::LevelPolygon p;
-    p.plane = {0, 1, 0, 0};
-    for (Vec3 c : {Vec3{-5, 0, -7}, Vec3{-5, 0, 5}, Vec3{6, 0, 5}, Vec3{6, 0, -7}}) {
-        p.vertices.push_back({c.x, c.y, c.z, 0, 0});
-    }
-    p.vertexCount = 4;
-    return p;
-}
+using testing_support::TestFloor;
 
 TEST(Player, MotionStepFallsUnderGravityWithNothingBelow) {
     objects::ObjectList players;
@@ -229,7 +223,7 @@ TEST(Player, LandingAtTenCostsTenHealth) {
     p.scale = {1, 1, 1};
     p.position = {0, 0.55f, 0};
     p.body.velocity = {0, -10, 0};
-    const std::vector<objects::LevelPolygon> level{Floor()};
+    const std::vector<objects::LevelPolygon> level{TestFloor()};
     Player::MotionStep(level, players, 0.02f);
     EXPECT_EQ(p.health, 90);
     EXPECT_TRUE(p.body.onGround);

@@ -1,6 +1,7 @@
 // The aim reticle: where the line of sight meets the level, an enemy or a bomb, which way the
 // square faces there, and how the part draws and spins in a World with a level.
 #include "CmfBuilder.h"
+#include "LevelPolygons.h"
 #include "ProbeObject.h"
 #include "ScratchFolder.h"
 
@@ -30,20 +31,11 @@ void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-5f) {
     EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
-// A polygon from its corners (in fan order) and its plane: normal n and the offset d.
-LevelPolygon Polygon(std::vector<Vec3> corners, Vec3 n, float d) {
-    LevelPolygon p;
-    p.plane = {n.x, n.y, n.z, d};
-    for (const Vec3& c : corners) {
-        p.vertices.push_back({c.x, c.y, c.z, 0, 0});
-    }
-    p.vertexCount = static_cast<std::uint32_t>(corners.size());
-    return p;
-}
+using testing_support::PolygonOf;
 
 // A 10 x 10 wall across z = at, its stored normal facing -z (towards an eye at the origin).
 LevelPolygon WallAt(float at) {
-    return Polygon({{-5, -5, at}, {-5, 5, at}, {5, 5, at}, {5, -5, at}}, {0, 0, -1}, at);
+    return PolygonOf({{-5, -5, at}, {-5, 5, at}, {5, 5, at}, {5, -5, at}}, {0, 0, -1}, at);
 }
 
 // A sphere of radius scale.x x body radius 1 (the scale tells the radius apart from the body's).
@@ -79,7 +71,7 @@ TEST(ReticlePlacement, ARayAlongAPlaneOrNearlySoNeverHitsIt) {
     // The floor-like polygon x = 0, reaching from z = 5 to 15; rays with slope k in x per unit
     // of z start k x 10 to its left, so each crosses the plane at z = 10, inside the polygon.
     const std::vector<LevelPolygon> level{
-        Polygon({{0, -5, 5}, {0, 5, 5}, {0, 5, 15}, {0, -5, 15}}, {1, 0, 0}, 0)};
+        PolygonOf({{0, -5, 5}, {0, 5, 5}, {0, 5, 15}, {0, -5, 15}}, {1, 0, 0}, 0)};
     const struct {
         float slope;
         bool hit;
@@ -95,7 +87,7 @@ TEST(ReticlePlacement, ARayAlongAPlaneOrNearlySoNeverHitsIt) {
 TEST(ReticlePlacement, TheSharedEdgeOfTwoFanTrianglesIsHitAndTheSquareFacesTheViewer) {
     // Stored with its normal away from the eye: the square is turned to face it all the same.
     const std::vector<LevelPolygon> level{
-        Polygon({{-1, -1, 5}, {-1, 1, 5}, {1, 1, 5}, {1, -1, 5}}, {0, 0, 1}, -5)};
+        PolygonOf({{-1, -1, 5}, {-1, 1, 5}, {1, 1, 5}, {1, -1, 5}}, {0, 0, 1}, -5)};
     const struct {
         Vec3 aim;
         bool hit;

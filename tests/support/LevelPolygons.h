@@ -1,0 +1,20 @@
+// Level polygons built by hand for the query, contact and reticle tests.
+#pragma once
+
+#include "objects/LevelPolygon.h"
+
+#include "platform/Math.h"
+
+#include <vector>
+
+namespace testing_support {
+
+// A polygon from its corners in fan order and its stored plane: normal n and offset d
+// (n·p + d = 0 on the plane); texture coordinates 0.
+objects::LevelPolygon PolygonOf(const std::vector<platform::Vec3>& corners, platform::Vec3 normal, float d);
+
+// The floor the contact tests stand on: 11 by 12 at height y, facing up. Its fan diagonal runs
+// from (-5, -7) to (6, 5) in x, z, away from the corners of a unit box standing at the origin.
+objects::LevelPolygon TestFloor(float y = 0);
+
+} // namespace testing_support
