@@ -1,4 +1,4 @@
-// The first level fights back: its turrets wait, chase and shoot the player, and a laser shot
+// The second level fights back: its turrets wait, chase and shoot the player, and a laser shot
 // destroys one for 100 points and a doughnut. Read from the play lines of the trace.
 #include "E2eRunner.h"
 
@@ -58,6 +58,7 @@ TEST(TurretFightE2E, ATurretWakesChasesAndHurtsThePlayerAndOneShotDestroysIt) {
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string trace = e2e::ReadFile(dir / "trace.txt");
     ASSERT_NE(trace.find("state Playing"), std::string::npos) << trace;
+    ASSERT_NE(trace.find("level loaded levels/new_level1.cmf"), std::string::npos) << trace;
     const std::vector<PlayLine> lines = PlayLines(trace);
     ASSERT_FALSE(lines.empty()) << trace;
 

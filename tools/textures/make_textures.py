@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Veltrane level surfaces: eight seamless 128 x 128 wall, floor and prop textures.
+"""Veltrane level surfaces: ten seamless 128 x 128 wall, floor and prop textures.
 
 Writes maps/textures/<name>.png (the sources wadgen packs into the levels' WAD)
 and identical copies to game/textures/<name>.png (what the game loads):
 floor_metal, floor_tiles, wall_panel, wall_concrete, wall_neon, ceiling_grid,
-trim_hazard, crate.
+trim_hazard, crate, wall_grav, floor_goal.
 
 Every texture tiles seamlessly: noise is made periodic in the frequency
 domain, shapes use wrapped distances and blurs wrap around the edges. Each
@@ -429,6 +429,44 @@ def crate(rng):
     return lit(albedo, h, bump=3.0, shine=0.15, gloss=20)
 
 
+def wall_grav(rng):
+    """A wall the gravity beam is meant for: violet plating with a glowing arrow pointing up
+    the wall and the word GRAV under it, so a mirrored or upside-down face shows at once."""
+    base = hexc("2a1a44")
+    albedo = base[None, None, :] * (1 + fbm(rng, (32, 16, 8))[..., None] * 0.07)
+    h = np.full((S, S), 1.0, np.float32)
+    seams = np.minimum(np.abs(wrap(X - 0)), np.abs(wrap(Y - 0))) - 0.8
+    h -= cover(seams) * 0.8
+    violet, white = hexc("c070ff"), hexc("f4e8ff")
+    # An arrow up the wall: a triangular head (apex at the top) on a shaft.
+    hx = np.abs(X - 64.0)
+    head = np.maximum(np.maximum(hx - (Y - 14.0) * 0.875, 14.0 - Y), Y - 46.0)
+    arrow = np.maximum(cover(head), cover(sd_box(64, 68, 8, 22, 1)))
+    em = arrow[..., None] * violet * 0.9 + blur(arrow, 3.0)[..., None] * violet * 0.35
+    albedo = mix(albedo, white * 0.6, arrow)
+    h += arrow * 0.3
+    word = stamp_text("GRAV", 20, 64, 106)
+    em += word[..., None] * white * 0.55
+    albedo = mix(albedo, white * 0.7, word)
+    return lit(albedo, h, bump=2.5, ambient=0.55, shine=0.12, gloss=20, emissive=em)
+
+
+def floor_goal(rng):
+    """The pad under a level's goal: green light panels in a dark frame, a ring in the middle."""
+    frame = hexc("1a2420")
+    albedo = frame[None, None, :] * (1 + fbm(rng, (24, 12))[..., None] * 0.06)
+    h = np.full((S, S), 0.0, np.float32)
+    green, pale = hexc("3cff6e"), hexc("d8ffe0")
+    cells = cover(sd_box(32, 32, 26, 26, 4)) + cover(sd_box(96, 32, 26, 26, 4)) \
+        + cover(sd_box(32, 96, 26, 26, 4)) + cover(sd_box(96, 96, 26, 26, 4))
+    cells = np.clip(cells, 0, 1)
+    h += cells * 0.4
+    ring = np.exp(-((np.sqrt((X - 64.0) ** 2 + (Y - 64.0) ** 2) - 40.0) / 2.5) ** 2)
+    em = cells[..., None] * green * 0.55 + ring[..., None] * pale * 0.8
+    albedo = mix(albedo, green * 0.5, cells)
+    return lit(albedo, h, bump=2.0, ambient=0.55, shine=0.1, gloss=16, emissive=em)
+
+
 TEXTURES = [
     ("floor_metal", floor_metal, 101),
     ("floor_tiles", floor_tiles, 102),
@@ -438,6 +476,8 @@ TEXTURES = [
     ("ceiling_grid", ceiling_grid, 106),
     ("trim_hazard", trim_hazard, 107),
     ("crate", crate, 108),
+    ("wall_grav", wall_grav, 109),
+    ("floor_goal", floor_goal, 110),
 ]
 
 
