@@ -66,6 +66,30 @@ fs::path GameBinary() {
 fs::path Script(const std::string& name) {
     return fs::path(VELTRANE_SCRIPTS) / name;
 }
+fs::path RepositoryScript(const std::string& name) {
+    return fs::path(VELTRANE_SOURCE_DIR) / "scripts" / name;
+}
+
+std::vector<std::string> ScriptOptions(const std::string& scriptText) {
+    std::istringstream in(scriptText);
+    std::string line, word;
+    std::getline(in, line);
+    std::istringstream words(line);
+    std::vector<std::string> options;
+    if (!(words >> word) || word != "#") {
+        return options;
+    }
+    while (words >> word) {
+        options.push_back(word);
+    }
+    return options;
+}
+
+int ScriptFrames(const std::string& scriptText) {
+    const std::string marker = "frames to play: ";
+    const std::size_t at = scriptText.find(marker);
+    return at == std::string::npos ? 0 : std::atoi(scriptText.c_str() + at + marker.size());
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

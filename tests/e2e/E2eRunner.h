@@ -18,6 +18,13 @@ std::filesystem::path GameFolder();
 std::filesystem::path GameBinary();
 // An input script of tests/e2e/scripts.
 std::filesystem::path Script(const std::string& name);
+// A script of the repository's scripts/ folder (the playthrough and the game-over walk).
+std::filesystem::path RepositoryScript(const std::string& name);
+// The options a script's first line names ("# --fixed-dt=0.05 --seed=1"), one per element.
+std::vector<std::string> ScriptOptions(const std::string& scriptText);
+// The frame count a script written by tools/playgen says it needs ("frames to play: N"); 0
+// when it says none.
+int ScriptFrames(const std::string& scriptText);
 
 // A fresh folder of its own, named after `label`, under `parent` (the system's temporary folder
 // unless given); removed with everything in it when the object goes, whether the test passed or not.

@@ -19,27 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path playthroughScript = fs::path(VELTRANE_SOURCE_DIR) / "scripts" / "playthrough.txt";
-
-// The script's first line, "# --fixed-dt=... --seed=...", split into options.
-std::vector<std::string> ScriptOptions(const std::string& script) {
-    std::istringstream in(script);
-    std::string line, word;
-    std::getline(in, line);
-    std::istringstream words(line);
-    std::vector<std::string> options;
-    words >> word; // the "#"
-    while (words >> word) {
-        options.push_back(word);
-    }
-    return options;
-}
-
-// The frame count the script says it needs ("frames to play: N").
-int ScriptFrames(const std::string& script) {
-    const std::size_t at = script.find("frames to play: ");
-    return at == std::string::npos ? 0 : std::atoi(script.c_str() + at + 16);
-}
+const fs::path playthroughScript = e2e::RepositoryScript("playthrough.txt");
 
 struct PlaythroughLine {
     int frame = 0;
@@ -60,9 +40,9 @@ class PlaythroughE2E : public ::testing::Test {
         script = e2e::ReadFile(playthroughScript);
         run = std::make_unique<e2e::SharedRun>("playthrough", [](const fs::path& dir) {
             e2e::GameLaunch launch;
-            launch.args = ScriptOptions(script);
+            launch.args = e2e::ScriptOptions(script);
             launch.args.insert(launch.args.end(),
-                               {"--headless", "--frames=" + std::to_string(ScriptFrames(script)),
+                               {"--headless", "--frames=" + std::to_string(e2e::ScriptFrames(script)),
                                 "--play-input=" + playthroughScript.string(),
                                 "--trace=" + (dir / "trace.txt").string()});
             return launch;
@@ -101,8 +81,8 @@ std::unique_ptr<e2e::SharedRun> PlaythroughE2E::run;
 std::vector<LevelRun> PlaythroughE2E::levels;
 
 TEST_F(PlaythroughE2E, TheScriptNamesItsOptionsAndNeverTakesAShortCut) {
-    EXPECT_EQ(ScriptOptions(script), (std::vector<std::string>{"--fixed-dt=0.05", "--seed=1"}));
-    EXPECT_GT(ScriptFrames(script), 1000);
+    EXPECT_EQ(e2e::ScriptOptions(script), (std::vector<std::string>{"--fixed-dt=0.05", "--seed=1"}));
+    EXPECT_GT(e2e::ScriptFrames(script), 1000);
     // L completes a level, P puts the player back at its start, Left Control spawns a watcher,
     // the key left of 1 opens the console.
     std::istringstream in(script);
