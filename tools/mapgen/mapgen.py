@@ -119,10 +119,10 @@ class Style:
 
 
 def wall_run(axis, at, a0, a1, y0, y1, texture, gaps=(), trim="trim_hazard"):
-    """A wall of thickness WALL on the outer side of the line `axis` = `at` (the side away from
-    the room is given by the sign of WALL passed in `at`'s caller), from a0 to a1 along the other
-    horizontal axis, with doorways: each gap (b0, b1, top) is open from the floor y0 up to y0 +
-    top (top None: the full height). Lintels get the trim texture underneath."""
+    """A wall across `axis` ("x" or "z") between the two coordinates `at` = (from, to), running
+    from a0 to a1 along the other horizontal axis and from y0 to y1, with doorways: each gap
+    (b0, b1, top) is open from the floor y0 up to y0 + top (top None: the full height). Lintels
+    show the trim texture underneath."""
     brushes = []
     pieces = []
     start = a0
