@@ -1,11 +1,16 @@
 // What a play frame costs the renderer against two references drawn in the same run: an empty
-// frame (clear and present) and a frame of one full-screen textured quad. The play frame is the
-// first level from its start with five explosions, ten laser shots, the HUD and the reticle.
+// frame (clear and present) and a frame of one full-screen textured quad. The play frame is a
+// shipped level (the benchmark's argument: 0, 1 or 2) from its start with five explosions, ten
+// laser shots, the HUD and the reticle.
 // Frames are interleaved, one of each per iteration, so the machine's load falls on all three
 // alike; each is finished (the renderer may lag behind the calls) before its time is taken.
 // Counters: the median milliseconds of each and the ratio of the level frame to the quad frame,
-// and the same for the level frame with the level's polygons lit per pixel instead of per corner.
+// the same for the level frame with the level's polygons lit per pixel instead of per corner,
+// the level's polygon count, and the median milliseconds of the play update of a frame (its
+// queries meet the level's polygons through the level index; the player stands still, the
+// enemies go about).
 // Runs on the real OpenGL backend (SDL's offscreen driver when there is no display).
+#include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
 #include "particles/LaserSystem.h"
 #include "particles/SimpleSystem.h"
@@ -65,13 +70,14 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
         return;
     }
     platform::Device& device = *fw.GetDevice();
-    game.SelectLevel(0);
+    const int levelIndex = static_cast<int>(state.range(0));
+    game.SelectLevel(levelIndex);
     game.SetState(shell::GameState::LoadLevel);
     for (int i = 0; i < 5 && game.State() != shell::GameState::Playing; ++i) {
         fw.Step();
     }
     if (game.State() != shell::GameState::Playing) {
-        state.SkipWithError("the first level did not load");
+        state.SkipWithError("the level did not load");
         return;
     }
     fw.Step(); // the camera takes its place on the player
@@ -107,7 +113,7 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
 
     // The same frame with the level lit per pixel, as the objects are: what the flat lighting saves.
     render::SceneRenderer& scene = render::SceneRenderer::Get();
-    std::vector<double> empty, quad, level, levelLitPerPixel;
+    std::vector<double> empty, quad, level, levelLitPerPixel, update;
     for (auto _ : state) {
         empty.push_back(TimeMs(device, [&] {
             device.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, shell::Game::ClearColor,
@@ -134,10 +140,28 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
     state.counters["level_lit_per_pixel_ms"] = Median(levelLitPerPixel);
     state.counters["lit_per_pixel_per_quad"] = Median(levelLitPerPixel) / Median(quad);
     state.counters["particle_systems"] = static_cast<double>(systems);
+    // Then the play updates alone, after the drawing: they age the bursts drawn above.
+    double time = fw.Time();
+    for (int i = 0; i < 300; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        game.FrameMove(time += 1.0 / 60, 1.0f / 60);
+        update.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["update_ms"] = Median(update);
+    if (const datamod::Level* current = shell::World::Get().CurrentLevel()) {
+        state.counters["polygons"] = static_cast<double>(current->WorldPolygonCount());
+    }
     fw.Shutdown(0);
     fw.MainLoop();
 }
-BENCHMARK(BM_PlayFrameAgainstReferences)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameAgainstReferences)
+    ->ArgName("level")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
