@@ -2,7 +2,7 @@
 // frame (clear and present) and a frame of one full-screen textured quad. The play frame is a
 // shipped level (the benchmark's argument: 0, 1 or 2) from its start with five explosions, ten
 // laser shots, the HUD and the reticle.
-// Frames are interleaved, one of each per iteration, so the machine's load falls on all three
+// Frames are interleaved, one of each per iteration, so the machine's load falls on all of them
 // alike; each is finished (the renderer may lag behind the calls) before its time is taken.
 // Counters: the median milliseconds of each and the ratio of the level frame to the quad frame,
 // the same for the level frame with the level's polygons lit per pixel instead of per corner,
