@@ -151,7 +151,8 @@ void Player::TurnGravity(const Vec3& n, const PlayerView& view) {
 void Player::MotionStep(LevelView level, ObjectList& players, float dt) {
     Player* player = nullptr;
     for (auto& o : players) {
-        if (typeid(*o) == typeid(Player)) {
+        const GameObject& object = *o;
+        if (typeid(object) == typeid(Player)) {
             player = static_cast<Player*>(o.get());
             break;
         }

@@ -15,7 +15,7 @@ class Projectile : public Weapon {
     std::string Name() const override { return "Bomb"; }
 
   private:
-    float fuse;
+    [[maybe_unused]] float fuse;
 };
 
 } // namespace objects

@@ -33,8 +33,8 @@ class Weapon {
                             platform::Vec3& normal);
 
   private:
-    float power;
-    int range;
+    [[maybe_unused]] float power;
+    [[maybe_unused]] int range;
 };
 
 } // namespace objects

@@ -55,6 +55,25 @@ std::uint32_t IndexBuffer::Index(std::size_t i) const {
     return v;
 }
 
+std::uint32_t IndexBuffer::MaxIndex(std::size_t first, std::size_t count) const {
+    const std::uint8_t* data = Data() + first * sizeof(std::uint32_t);
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i < count; ++i, data += sizeof(std::uint32_t)) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, data, sizeof v);
+        largest = v > largest ? v : largest;
+    }
+    return largest;
+}
+
+std::uint32_t IndexBuffer::MaxIndex() const {
+    if (maxIndexVersion != Version()) {
+        maxIndex = MaxIndex(0, Count());
+        maxIndexVersion = Version();
+    }
+    return maxIndex;
+}
+
 Result LockableBuffer::Lock(std::size_t offset, std::size_t size, void** data, std::uint32_t flags) {
     if (locked || !data || offset > bytes.size()) {
         return Result::Fail;
@@ -177,7 +196,7 @@ Result Device::ValidateDraw(PrimitiveType type, std::uint32_t startVertex,
 }
 
 Result Device::ValidateIndexedDraw(PrimitiveType type, std::uint32_t baseVertex, std::uint32_t startIndex,
-                                   std::uint32_t primitiveCount, std::uint32_t& maxIndex) const {
+                                   std::uint32_t primitiveCount) const {
     if (!stream || streamStride == 0 || primitiveCount == 0 || stream->IsLocked() || !indices ||
         indices->IsLocked() || FvfStride(currentFvf) > streamStride || streamOffset > stream->Size()) {
         return Result::Fail;
@@ -186,16 +205,14 @@ Result Device::ValidateIndexedDraw(PrimitiveType type, std::uint32_t baseVertex,
     if (std::size_t(startIndex) + count > indices->Count()) {
         return Result::Fail;
     }
-    // Every index is checked: an index past the buffer would read outside it on the GPU.
-    maxIndex = 0;
-    for (std::size_t i = startIndex; i < startIndex + count; ++i) {
-        maxIndex = std::max(maxIndex, indices->Index(i));
-    }
+    // Every index is checked: an index past the stream would read outside it on the GPU. When the
+    // largest index of the whole buffer fits, so do the draw's.
     std::size_t vertices = (stream->Size() - streamOffset) / streamStride;
-    if (std::size_t(baseVertex) + maxIndex >= vertices) {
-        return Result::Fail;
+    if (std::size_t(baseVertex) + indices->MaxIndex() < vertices ||
+        std::size_t(baseVertex) + indices->MaxIndex(startIndex, count) < vertices) {
+        return Result::Ok;
     }
-    return Result::Ok;
+    return Result::Fail;
 }
 
 Result Device::SaveBackBuffer(const std::string& pngPath) {

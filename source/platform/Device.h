@@ -135,6 +135,16 @@ class IndexBuffer : public LockableBuffer {
 
     std::size_t Count() const { return Size() / sizeof(std::uint32_t); }
     std::uint32_t Index(std::size_t i) const;
+    // The largest of `count` indices from `first` on (0 when count is 0); the range must lie in
+    // the buffer.
+    std::uint32_t MaxIndex(std::size_t first, std::size_t count) const;
+    // The largest index of the whole buffer, worked out again only after a write: most draws are
+    // settled by it without reading their indices.
+    std::uint32_t MaxIndex() const;
+
+  private:
+    mutable std::uint64_t maxIndexVersion = ~std::uint64_t(0);
+    mutable std::uint32_t maxIndex = 0;
 };
 
 class Texture {
@@ -235,9 +245,9 @@ class Device {
     explicit Device(const BackBufferDesc& desc);
     // Checks that a draw has a stream with enough vertices; the backends call it first.
     Result ValidateDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) const;
-    // The same for an indexed draw; also gives the largest index the draw uses.
+    // The same for an indexed draw: every index it uses must name a vertex of the stream.
     Result ValidateIndexedDraw(PrimitiveType type, std::uint32_t baseVertex, std::uint32_t startIndex,
-                               std::uint32_t primitiveCount, std::uint32_t& maxIndex) const;
+                               std::uint32_t primitiveCount) const;
 
     // Builds one pass of an effect. Null on failure, with the compiler's or linker's log in
     // `errors` (lines as the backend reports them; the effect maps them to its file).

@@ -229,6 +229,13 @@ bool Framework::ToggleFullScreen() {
     return true;
 }
 
+bool Framework::ResizeWindow(int width, int height) {
+    if (!backend || !deviceReady || width <= 0 || height <= 0) {
+        return false;
+    }
+    return backend->ResizeWindow(width, height);
+}
+
 void Framework::UpdateClock() {
     if (opts.fixedDt) {
         time = static_cast<double>(frame) * *opts.fixedDt;

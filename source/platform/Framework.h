@@ -79,6 +79,10 @@ class Framework {
     // A lost + reset pair with the new back-buffer size.
     bool ToggleFullScreen();
     bool IsWindowed() const { return windowed; }
+    // Asks for a window of `width` x `height` pixels, as a player dragging its border does: the
+    // window system answers at a later frame, which then raises a lost + reset pair with the new
+    // size. False for a size that is not positive or without a window.
+    bool ResizeWindow(int width, int height);
 
     // Seconds since start (virtual with --fixed-dt) and the elapsed time of this frame.
     double Time() const { return time; }

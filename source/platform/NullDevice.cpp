@@ -122,11 +122,11 @@ Result NullDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
 
 Result NullDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t baseVertex,
                                         std::uint32_t startIndex, std::uint32_t primitiveCount) {
-    std::uint32_t maxIndex = 0;
-    Result r = ValidateIndexedDraw(type, baseVertex, startIndex, primitiveCount, maxIndex);
+    Result r = ValidateIndexedDraw(type, baseVertex, startIndex, primitiveCount);
     if (Failed(r)) {
         return r;
     }
+    std::uint32_t maxIndex = indices->MaxIndex(startIndex, VerticesFor(type, primitiveCount));
     DrawRecord rec;
     rec.type = type;
     rec.startVertex = baseVertex;

@@ -240,8 +240,8 @@ TEST_F(EntitySpawner, TargetsMakeStartedTurretsAndEachWatcherOriginAGuardCluster
         EXPECT_EQ(std::type_index(typeid(guard)), std::type_index(typeid(objects::Guard)));
         EXPECT_EQ(guard.position, centres[c]);
         for (int k = 1; k <= 6; ++k) {
-            EXPECT_EQ(std::type_index(typeid(*enemies[2 + 7 * c + k])),
-                      std::type_index(typeid(objects::BlueTarget)));
+            const objects::GameObject& orbiter = *enemies[2 + 7 * c + k];
+            EXPECT_EQ(std::type_index(typeid(orbiter)), std::type_index(typeid(objects::BlueTarget)));
             EXPECT_EQ(enemies[2 + 7 * c + k]->position, centres[c]);
         }
     }

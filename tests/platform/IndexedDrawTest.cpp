@@ -121,6 +121,20 @@ TEST(IndexedDraw, RangesAreCheckedBeforeAnythingIsRecorded) {
     }
 }
 
+TEST(IndexedDraw, AnIndexRewrittenAfterADrawIsCheckedAgain) {
+    NullScene s;
+    ASSERT_EQ(s.device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 2), Result::Ok);
+    void* at = nullptr;
+    ASSERT_EQ(s.indices->Lock(4 * 4, 4, &at), Result::Ok);
+    const std::uint32_t pastTheStream = 6;
+    std::memcpy(at, &pastTheStream, 4);
+    s.indices->Unlock();
+    EXPECT_EQ(s.device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 2), Result::Fail);
+    EXPECT_EQ(s.device.DrawIndexedPrimitive(PrimitiveType::LineList, 0, 6, 1), Result::Ok)
+        << "the indices after it still fit";
+    EXPECT_EQ(s.device.Draws().size(), 2u);
+}
+
 TEST(IndexedDraw, RecordHoldsTheIndicesAndTheVerticesTheyReach) {
     NullScene s;
     ASSERT_EQ(s.device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 2, 3, 1), Result::Ok);

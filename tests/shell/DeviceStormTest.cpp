@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 using namespace shell;
 using platform::Vec3;
@@ -64,6 +66,59 @@ TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
     EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const auto& d) { return d.usedReleasedTexture; }),
               0);
     EXPECT_FALSE(h.game().VeltSparkParticles().Systems().empty()) << "the bursts outlive the resets";
+}
+
+// A player dragging the window's border, then toggling full screen, many times in a row: each new
+// size reaches the device and the HUD, and nothing is leaked or drawn from a released texture.
+TEST(DeviceStorm, WindowResizesAndFullScreenTogglesInARow) {
+    datamod::RegisterObjectFactories();
+    testing_support::GameHarness h(0.05);
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    h.game().SelectLevel(0);
+    h.game().SetState(GameState::LoadLevel);
+    ASSERT_TRUE(h.RunUntil(GameState::Playing, 5));
+    h.RunFrames(1);
+    const Vec3 ahead = h.world().Objects(KindPlayer)->front()->position + Vec3{0, 0, 2};
+    OneBurstInEveryManager(h.game(), ahead);
+    ASSERT_TRUE(h.framework().ToggleFullScreen());
+    h.RunFrames(1);
+    const std::size_t textures = h.device().LiveTextureCount();
+
+    const struct {
+        int width, height;
+    } sizes[] = {{1280, 720}, {640, 480}, {1920, 1080}, {800, 600}, {1024, 768}, {333, 257}};
+    h.device().ForgetDraws();
+    for (int i = 0; i < 36; ++i) {
+        const auto& size = sizes[i % std::size(sizes)];
+        ASSERT_TRUE(h.framework().ResizeWindow(size.width, size.height)) << i;
+        if (i % 3 == 2) {
+            OneBurstInEveryManager(h.game(), ahead);
+            ASSERT_TRUE(h.framework().ToggleFullScreen()) << i;
+        }
+        h.RunFrames(1);
+        ASSERT_EQ(h.device().BackBuffer().width, size.width) << i;
+        ASSERT_EQ(h.device().BackBuffer().height, size.height) << i;
+        EXPECT_EQ(h.game().GetHud().PanelPosition().y, static_cast<float>(size.height - 300)) << i;
+        EXPECT_EQ(h.game().GetHud().HintPosition().x, static_cast<float>(size.width - 280)) << i;
+    }
+    EXPECT_EQ(h.game().State(), GameState::Playing);
+    EXPECT_EQ(h.device().LiveTextureCount(), textures) << "each reset made again only what its loss released";
+    const auto& draws = h.device().Draws();
+    EXPECT_GT(draws.size(), 36u * 10);
+    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const auto& d) { return d.usedReleasedTexture; }),
+              0);
+}
+
+TEST(DeviceStorm, AWindowSizeThatIsNotPositiveIsRefused) {
+    testing_support::GameHarness h(0.05);
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    const auto before = h.device().BackBuffer();
+    for (const auto& [w, h2] : {std::pair{0, 768}, std::pair{1024, 0}, std::pair{-5, -5}}) {
+        EXPECT_FALSE(h.framework().ResizeWindow(w, h2)) << w << " x " << h2;
+    }
+    h.RunFrames(1);
+    EXPECT_EQ(h.device().BackBuffer().width, before.width);
+    EXPECT_EQ(h.device().BackBuffer().height, before.height);
 }
 
 // The ledger itself: a draw with a texture that has been released is marked.

@@ -661,8 +661,7 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, st
 
 Result GlDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t baseVertex, std::uint32_t startIndex,
                                       std::uint32_t primitiveCount) {
-    std::uint32_t maxIndex = 0;
-    Result r = ValidateIndexedDraw(type, baseVertex, startIndex, primitiveCount, maxIndex);
+    Result r = ValidateIndexedDraw(type, baseVertex, startIndex, primitiveCount);
     auto* buffer = dynamic_cast<GlIndexBuffer*>(indices);
     if (Failed(r) || !dynamic_cast<GlVertexBuffer*>(stream) || !buffer) {
         return Result::Fail;

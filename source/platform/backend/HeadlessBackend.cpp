@@ -11,11 +11,20 @@ class HeadlessBackend : public WindowBackend {
     HeadlessBackend(int w, int h) : size{w, h} {}
     bool CreateWindow(const std::string&, int, int, bool) override { return true; }
     std::unique_ptr<Device> CreateDevice() override { return std::make_unique<NullDevice>(size); }
-    void PollEvents(std::vector<InputEvent>&, bool&) override {}
+    void PollEvents(std::vector<InputEvent>&, bool& resized) override {
+        resized = resizePending;
+        resizePending = false;
+    }
     void Swap() override {}
     bool SetFullScreen(bool on) override {
         // Without a screen, full screen keeps the size; the device events still happen.
         fullscreen = on;
+        return true;
+    }
+    // The new size takes effect at once and is reported at the next poll, like a window system's.
+    bool ResizeWindow(int width, int height) override {
+        size = {width, height};
+        resizePending = true;
         return true;
     }
     BackBufferDesc DrawableSize() const override { return size; }
@@ -27,6 +36,7 @@ class HeadlessBackend : public WindowBackend {
   private:
     BackBufferDesc size;
     bool fullscreen = false;
+    bool resizePending = false;
 };
 
 } // namespace

@@ -150,6 +150,11 @@ class SdlBackend : public WindowBackend {
         return SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
     }
 
+    bool ResizeWindow(int width, int height) override {
+        SDL_SetWindowSize(window, width, height);
+        return true;
+    }
+
     BackBufferDesc DrawableSize() const override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);

@@ -21,6 +21,8 @@ class WindowBackend {
     virtual void PollEvents(std::vector<InputEvent>& out, bool& resized) = 0;
     virtual void Swap() = 0;
     virtual bool SetFullScreen(bool on) = 0;
+    // Asks for a new window size; a later PollEvents reports the resize once it happened.
+    virtual bool ResizeWindow(int width, int height) = 0;
     virtual BackBufferDesc DrawableSize() const = 0;
     virtual Rect ClientRect() const = 0;
     virtual void ShowCursor(bool show) = 0;
