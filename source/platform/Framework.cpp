@@ -64,6 +64,7 @@ std::optional<int> Framework::Init(int argc, const char* const* argv) {
         std::fputs(OptionsUsage(), stdout);
         return 0;
     }
+    o.keepDrawRecords = false;
     std::vector<ScriptedEvent> script;
     if (int rc = ReadInputScript(o.playInputPath, script); rc != 0) {
         return rc;
@@ -145,7 +146,7 @@ int Framework::Start(const Options& options, const std::vector<ScriptedEvent>& s
 
 bool Framework::CreateAppWindow(const std::string& title) {
     if (opts.headless) {
-        backend = MakeHeadlessBackend(opts.width, opts.height);
+        backend = MakeHeadlessBackend(opts.width, opts.height, opts.keepDrawRecords);
     } else {
         if (ChooseVideoTarget(opts, true, DisplayEnvironment::OfProcess()).noDisplay) {
             // A server without a display still renders for real, into an invisible surface.

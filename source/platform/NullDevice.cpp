@@ -107,7 +107,7 @@ void NullDevice::Record(DrawRecord rec) {
 Result NullDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                                  std::uint32_t primitiveCount) {
     Result r = ValidateDraw(type, startVertex, primitiveCount);
-    if (Failed(r)) {
+    if (Failed(r) || !keepDraws) {
         return r;
     }
     DrawRecord rec;
@@ -123,19 +123,20 @@ Result NullDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
 Result NullDevice::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t baseVertex,
                                         std::uint32_t startIndex, std::uint32_t primitiveCount) {
     Result r = ValidateIndexedDraw(type, baseVertex, startIndex, primitiveCount);
-    if (Failed(r)) {
+    if (Failed(r) || !keepDraws) {
         return r;
     }
-    std::uint32_t maxIndex = indices->MaxIndex(startIndex, VerticesFor(type, primitiveCount));
+    const std::size_t count = VerticesFor(type, primitiveCount);
+    std::uint32_t maxIndex = indices->MaxIndex(startIndex, count);
     DrawRecord rec;
     rec.type = type;
     rec.startVertex = baseVertex;
     rec.primitiveCount = primitiveCount;
     rec.indexed = true;
     rec.startIndex = startIndex;
-    for (std::uint32_t i = 0; i < VerticesFor(type, primitiveCount); ++i) {
-        rec.indices.push_back(indices->Index(startIndex + i));
-    }
+    rec.indices.resize(count);
+    std::memcpy(rec.indices.data(), indices->Data() + std::size_t(startIndex) * sizeof(std::uint32_t),
+                count * sizeof(std::uint32_t));
     const std::uint8_t* first = stream->Data() + streamOffset + std::size_t(baseVertex) * streamStride;
     rec.vertices.assign(first, first + (std::size_t(maxIndex) + 1) * streamStride);
     Record(std::move(rec));

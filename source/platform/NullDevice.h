@@ -88,6 +88,8 @@ class NullDevice : public Device {
     void SetLoadPixels(bool on) { loadPixels = on; }
     const std::vector<DrawRecord>& Draws() const { return draws; }
     void ForgetDraws() { draws.clear(); }
+    // Off: draws are checked as ever but leave no record (a long headless run's memory stays flat).
+    void SetKeepDraws(bool on) { keepDraws = on; }
     int ClearCount() const { return clears; }
     int PresentCount() const { return presents; }
     Color LastClearColor() const { return lastClear; }
@@ -104,6 +106,7 @@ class NullDevice : public Device {
     std::vector<DrawRecord> draws;
     std::shared_ptr<TextureLedger> ledger = std::make_shared<TextureLedger>();
     bool loadPixels = false;
+    bool keepDraws = true;
     int clears = 0;
     int presents = 0;
     Color lastClear = 0;

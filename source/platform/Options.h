@@ -22,6 +22,10 @@ struct Options {
     std::string recordInputPath;
     std::string playInputPath;
     bool help = false; // --help: list the options and do nothing else
+    // Headless: the null device keeps the record of every draw for a test to read. Without it the
+    // draws are still checked but leave no record, so that a long run's memory stays flat; the
+    // program's own runs keep none.
+    bool keepDrawRecords = true;
 };
 
 // Parses argv[1..]. Returns false with a one-line message for the first option it does not

@@ -135,6 +135,19 @@ TEST(IndexedDraw, AnIndexRewrittenAfterADrawIsCheckedAgain) {
     EXPECT_EQ(s.device.Draws().size(), 2u);
 }
 
+// A test reads every record; a long headless run keeps none, but its draws are checked as ever.
+TEST(IndexedDraw, RecordsAreKeptOnlyWhenAskedForAndDrawsAreCheckedEitherWay) {
+    for (bool keep : {true, false}) {
+        NullScene s;
+        s.device.SetKeepDraws(keep);
+        ASSERT_EQ(s.device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 2), Result::Ok);
+        s.device.Present();
+        EXPECT_EQ(s.device.Draws().size(), keep ? 1u : 0u) << keep;
+        EXPECT_EQ(s.device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 3, 0, 2), Result::Fail)
+            << "still checked: " << keep;
+    }
+}
+
 TEST(IndexedDraw, RecordHoldsTheIndicesAndTheVerticesTheyReach) {
     NullScene s;
     ASSERT_EQ(s.device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 2, 3, 1), Result::Ok);

@@ -8,9 +8,13 @@ namespace {
 
 class HeadlessBackend : public WindowBackend {
   public:
-    HeadlessBackend(int w, int h) : size{w, h} {}
+    HeadlessBackend(int w, int h, bool keepDrawRecords) : size{w, h}, keepDrawRecords(keepDrawRecords) {}
     bool CreateWindow(const std::string&, int, int, bool) override { return true; }
-    std::unique_ptr<Device> CreateDevice() override { return std::make_unique<NullDevice>(size); }
+    std::unique_ptr<Device> CreateDevice() override {
+        auto device = std::make_unique<NullDevice>(size);
+        device->SetKeepDraws(keepDrawRecords);
+        return device;
+    }
     void PollEvents(std::vector<InputEvent>&, bool& resized) override {
         resized = resizePending;
         resizePending = false;
@@ -37,12 +41,13 @@ class HeadlessBackend : public WindowBackend {
     BackBufferDesc size;
     bool fullscreen = false;
     bool resizePending = false;
+    bool keepDrawRecords;
 };
 
 } // namespace
 
-std::unique_ptr<WindowBackend> MakeHeadlessBackend(int width, int height) {
-    return std::make_unique<HeadlessBackend>(width, height);
+std::unique_ptr<WindowBackend> MakeHeadlessBackend(int width, int height, bool keepDrawRecords) {
+    return std::make_unique<HeadlessBackend>(width, height, keepDrawRecords);
 }
 
 } // namespace platform

@@ -31,6 +31,7 @@ class WindowBackend {
 };
 
 std::unique_ptr<WindowBackend> MakeSdlBackend();
-std::unique_ptr<WindowBackend> MakeHeadlessBackend(int width, int height);
+// `keepDrawRecords`: see Options.
+std::unique_ptr<WindowBackend> MakeHeadlessBackend(int width, int height, bool keepDrawRecords);
 
 } // namespace platform
