@@ -4,11 +4,15 @@
 // laser shots, the HUD and the reticle.
 // Frames are interleaved, one of each per iteration, so the machine's load falls on all of them
 // alike; each is finished (the renderer may lag behind the calls) before its time is taken.
-// Counters: the median milliseconds of each and the ratio of the level frame to the quad frame,
-// the same for the level frame with the level's polygons lit per pixel instead of per corner,
-// the level's polygon count, and the median milliseconds of the play update of a frame (its
+// Counters: the median milliseconds of each and the ratio of the level frame to the quad frame;
+// the same for the level frame with the level's polygons lit per pixel instead of per corner, and
+// for the level frame drawn without the later shortcuts (particles sampled with the mip level
+// derived at every pixel, sprites filling their whole images). Under load the wall times swing;
+// the processor time of each frame (all threads) swings less, so its ratio is given as well.
+// Also the level's polygon count, and the median milliseconds of the play update of a frame (its
 // queries meet the level's polygons through the level index; the player stands still, the
 // enemies go about).
+// With VELTRANE_FRAME_SHOTS set to a folder, the level frame is saved there before timing.
 // Runs on the real OpenGL backend (SDL's offscreen driver when there is no display).
 #include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
@@ -20,6 +24,8 @@
 #include "shell/GameCallbacks.h"
 #include "shell/World.h"
 
+#include "platform/Sprite.h"
+
 #include "platform/Framework.h"
 
 #include <benchmark/benchmark.h>
@@ -27,8 +33,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,13 +48,27 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double TimeMs(platform::Device& device, const std::function<void()>& frame) {
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A frame's wall time and the processor time of the whole process (the renderer's threads too).
+struct FrameTimes {
+    std::vector<double> wall, cpu;
+};
+
+void Time(FrameTimes& times, platform::Device& device, const std::function<void()>& frame) {
     device.Finish();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuMs();
     frame();
     device.Present();
     device.Finish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    times.cpu.push_back(ProcessCpuMs() - cpuStart);
+    times.wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
 void BM_PlayFrameAgainstReferences(benchmark::State& state) {
@@ -111,34 +133,51 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
     }
     platform::Texture* title = game.GetScreens().Title();
 
-    // The same frame with the level lit per pixel, as the objects are: what the flat lighting saves.
     render::SceneRenderer& scene = render::SceneRenderer::Get();
-    std::vector<double> empty, quad, level, levelLitPerPixel, update;
+    platform::Effect* particleEffect = scene.GetEffect(render::EffectParticle);
+    if (const char* folder = std::getenv("VELTRANE_FRAME_SHOTS")) {
+        game.FrameRender(device, fw.Time(), 0);
+        device.SaveBackBuffer(std::string(folder) + "/level_frame.png");
+    }
+
+    FrameTimes empty, quad, level, levelLitPerPixel, levelBefore;
+    std::vector<double> update;
     for (auto _ : state) {
-        empty.push_back(TimeMs(device, [&] {
+        Time(empty, device, [&] {
             device.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, shell::Game::ClearColor,
                          1, 0);
             device.BeginScene();
             device.EndScene();
-        }));
-        quad.push_back(TimeMs(device, [&] {
+        });
+        Time(quad, device, [&] {
             device.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, shell::Game::ClearColor,
                          1, 0);
             device.BeginScene();
             game.GetScreens().Draw(device, title);
             device.EndScene();
-        }));
-        level.push_back(TimeMs(device, [&] { game.FrameRender(device, fw.Time(), 0); }));
+        });
+        Time(level, device, [&] { game.FrameRender(device, fw.Time(), 0); });
+        // The level lit per pixel, as the objects are: what the flat lighting saves.
         scene.flatLevelLighting = false;
-        levelLitPerPixel.push_back(TimeMs(device, [&] { game.FrameRender(device, fw.Time(), 0); }));
+        Time(levelLitPerPixel, device, [&] { game.FrameRender(device, fw.Time(), 0); });
         scene.flatLevelLighting = true;
+        // Without the particles' mip level per quad and the sprites' visible rectangles.
+        particleEffect->SetTechnique("DrawParticleLodPerPixel");
+        platform::Sprite::fillVisibleOnly = false;
+        Time(levelBefore, device, [&] { game.FrameRender(device, fw.Time(), 0); });
+        particleEffect->SetTechnique(render::SceneRenderer::EffectTechnique(render::EffectParticle));
+        platform::Sprite::fillVisibleOnly = true;
     }
-    state.counters["empty_ms"] = Median(empty);
-    state.counters["quad_ms"] = Median(quad);
-    state.counters["level_ms"] = Median(level);
-    state.counters["level_per_quad"] = Median(level) / Median(quad);
-    state.counters["level_lit_per_pixel_ms"] = Median(levelLitPerPixel);
-    state.counters["lit_per_pixel_per_quad"] = Median(levelLitPerPixel) / Median(quad);
+    state.counters["empty_ms"] = Median(empty.wall);
+    state.counters["quad_ms"] = Median(quad.wall);
+    state.counters["level_ms"] = Median(level.wall);
+    state.counters["level_per_quad"] = Median(level.wall) / Median(quad.wall);
+    state.counters["level_per_quad_cpu"] = Median(level.cpu) / Median(quad.cpu);
+    state.counters["level_lit_per_pixel_ms"] = Median(levelLitPerPixel.wall);
+    state.counters["lit_per_pixel_per_quad"] = Median(levelLitPerPixel.wall) / Median(quad.wall);
+    state.counters["level_before_ms"] = Median(levelBefore.wall);
+    state.counters["before_per_quad"] = Median(levelBefore.wall) / Median(quad.wall);
+    state.counters["before_per_quad_cpu"] = Median(levelBefore.cpu) / Median(quad.cpu);
     state.counters["particle_systems"] = static_cast<double>(systems);
     // Then the play updates alone, after the drawing: they age the bursts drawn above.
     double time = fw.Time();

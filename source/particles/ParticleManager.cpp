@@ -90,6 +90,7 @@ void ParticleManager::Render(platform::Device& device, platform::Effect& effect,
     }
     effect.SetMatrix("g_mView", view);
     effect.SetMatrix("g_mProjection", projection);
+    effect.SetFloat("g_ViewportHeight", static_cast<float>(device.BackBuffer().height));
     for (const auto& system : systems) {
         for (std::int32_t i = 0; i < system->count; ++i) {
             const Particle& p = system->particles[i];

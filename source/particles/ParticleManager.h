@@ -37,7 +37,8 @@ class ParticleManager : public platform::DevicePart {
     bool Update(double time, float dt);
     // Draws every alive particle as one quad, each between its own begin and end of the
     // effect: the particle's position goes to "g_WorldPos", the camera to "g_mView" and
-    // "g_mProjection". Draws nothing while the device objects are missing.
+    // "g_mProjection", the back buffer's height to "g_ViewportHeight". Draws nothing while the
+    // device objects are missing.
     void Render(platform::Device& device, platform::Effect& effect, const platform::Matrix& view,
                 const platform::Matrix& projection);
 

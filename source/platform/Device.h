@@ -7,6 +7,7 @@
 
 #include "Color.h"
 #include "Math.h"
+#include "Rect.h"
 #include "Result.h"
 
 #include <array>
@@ -149,17 +150,24 @@ class IndexBuffer : public LockableBuffer {
 
 class Texture {
   public:
-    Texture(int width, int height) : width(width), height(height) {}
+    Texture(int width, int height) : width(width), height(height), visible{0, 0, width, height} {}
     virtual ~Texture() = default;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     int Width() const { return width; }
     int Height() const { return height; }
+    // Every texel outside this rectangle is fully transparent; the whole image when the
+    // backend did not read the pixels, empty when every texel is.
+    const Rect& VisibleRect() const { return visible; }
+
+  protected:
+    void SetVisibleRect(const Rect& r) { visible = r; }
 
   private:
     int width;
     int height;
+    Rect visible;
 };
 
 // Six square faces of one edge length, in the order +x, -x, +y, -y, +z, -z. Sampled by a

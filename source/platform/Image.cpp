@@ -1,6 +1,7 @@
 // stb does the decoding and encoding; the Debian library already holds their code.
 #include "Image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -17,6 +18,22 @@ Image LoadImage(const std::string& path) {
     img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
     stbi_image_free(data);
     return img;
+}
+
+Rect VisibleBounds(const Image& image) {
+    Rect bounds{image.width, image.height, 0, 0};
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.rgba.data() + static_cast<size_t>(y) * image.width * 4;
+        for (int x = 0; x < image.width; ++x) {
+            if (row[x * 4 + 3] != 0) {
+                bounds.left = std::min(bounds.left, x);
+                bounds.right = std::max(bounds.right, x + 1);
+                bounds.top = std::min(bounds.top, y);
+                bounds.bottom = y + 1;
+            }
+        }
+    }
+    return bounds.right > 0 ? bounds : Rect{};
 }
 
 bool ReadImageSize(const std::string& path, int& width, int& height) {

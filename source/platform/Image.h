@@ -2,6 +2,8 @@
 // backends for textures and screenshots, and by tests to compare screenshots.
 #pragma once
 
+#include "Rect.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ struct Image {
 
 // Decodes a whole file. Returns an empty image when it cannot be read or decoded.
 Image LoadImage(const std::string& path);
+// The smallest rectangle holding every texel whose alpha is above zero; all zero when there is
+// none.
+Rect VisibleBounds(const Image& image);
 // Reads only the size; false when the file is missing or not an image.
 bool ReadImageSize(const std::string& path, int& width, int& height);
 bool SavePng(const std::string& path, const Image& image);

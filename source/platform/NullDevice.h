@@ -49,6 +49,9 @@ class NullTexture : public Texture {
   public:
     NullTexture(int w, int h, Image pixels, std::shared_ptr<TextureLedger> ledger = {})
         : Texture(w, h), pixels(std::move(pixels)), ledger(std::move(ledger)) {
+        if (!this->pixels.Empty()) {
+            SetVisibleRect(VisibleBounds(this->pixels));
+        }
         if (this->ledger) {
             this->ledger->released.erase(this);
             this->ledger->live.insert(this);

@@ -2,6 +2,8 @@
 
 #include "backend/QuadBatch.h"
 
+#include <algorithm>
+
 namespace platform {
 
 Sprite::Sprite(Device& device) : device(&device), batch(std::make_unique<QuadBatch>()) {}
@@ -25,12 +27,20 @@ void Sprite::Draw(Texture* texture, const Rect* source, const Vec3* center, cons
         batch->Flush(*device, batchTexture);
         batchTexture = texture;
     }
-    Rect src = source ? *source : Rect{0, 0, texture->Width(), texture->Height()};
-    float x = (position ? position->x : 0) - (center ? center->x : 0);
-    float y = (position ? position->y : 0) - (center ? center->y : 0);
-    float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
-    batch->Add(x, y, x + src.Width(), y + src.Height(), src.left / w, src.top / h, src.right / w,
-               src.bottom / h, color);
+    const Rect src = source ? *source : Rect{0, 0, texture->Width(), texture->Height()};
+    // A fully transparent texel leaves the frame as it was, so only the image's visible part is
+    // filled, with one texel around it that filtering between texels may still reach: large
+    // images that are mostly clear (the panel's layers) then cost what they show.
+    const Rect visible = fillVisibleOnly ? texture->VisibleRect() : src;
+    const Rect drawn{std::max(src.left, visible.left - 1), std::max(src.top, visible.top - 1),
+                     std::min(src.right, visible.right + 1), std::min(src.bottom, visible.bottom + 1)};
+    if (visible.Width() > 0 && visible.Height() > 0 && drawn.Width() > 0 && drawn.Height() > 0) {
+        const float x = (position ? position->x : 0) - (center ? center->x : 0) + (drawn.left - src.left);
+        const float y = (position ? position->y : 0) - (center ? center->y : 0) + (drawn.top - src.top);
+        const float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
+        batch->Add(x, y, x + drawn.Width(), y + drawn.Height(), drawn.left / w, drawn.top / h,
+                   drawn.right / w, drawn.bottom / h, color);
+    }
     if (!begun) {
         End();
     }

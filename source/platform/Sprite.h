@@ -19,8 +19,12 @@ class Sprite {
 
     void Begin();
     // The image's `source` part (null: all of it) with `center` (null: its top-left corner)
-    // placed at `position` in back-buffer pixels; the colour modulates the image.
+    // placed at `position` in back-buffer pixels; the colour modulates the image. Only the
+    // texture's visible rectangle is filled, which leaves the picture as it would be.
     void Draw(Texture* texture, const Rect* source, const Vec3* center, const Vec3* position, Color color);
+    // Off, every sprite fills its whole source rectangle, transparent texels and all: the same
+    // picture for more work, kept to compare the two.
+    static inline bool fillVisibleOnly = true;
     void End();
     void OnLostDevice();
     void OnResetDevice() {}

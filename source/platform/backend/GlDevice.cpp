@@ -62,6 +62,7 @@ class GlIndexBuffer : public IndexBuffer {
 class GlTexture : public Texture {
   public:
     GlTexture(const Image& img) : Texture(img.width, img.height) {
+        SetVisibleRect(VisibleBounds(img));
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
