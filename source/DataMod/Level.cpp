@@ -3,6 +3,7 @@
 #include "EntitySpawner.h"
 
 #include "objects/LevelIndex.h"
+#include "platform/StreamBytes.h"
 #include "shell/World.h"
 
 #include <cmath>
@@ -101,8 +102,8 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
     if (!in) {
         DATAMOD_THROW("Could not open cmf file");
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadRemainingBytes(in, bytes)) {
         DATAMOD_THROW("Could not read cmf file");
     }
     return bytes;

@@ -2,6 +2,8 @@
 // then every face with its mip chain. Read field by field in little-endian order.
 #include "Dds.h"
 
+#include "StreamBytes.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -46,8 +48,8 @@ Result ReadDdsCube(const std::string& path, DdsCube& out, bool withTexels) {
     if (!in) {
         return Result::NotFound;
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadRemainingBytes(in, bytes)) {
         return Result::InvalidData;
     }
     return ReadDdsCubeFromMemory(bytes, out, withTexels);

@@ -3,6 +3,7 @@
 #include "Mesh.h"
 
 #include "Framework.h"
+#include "StreamBytes.h"
 #include "XFileCounts.h"
 
 #include <assimp/Importer.hpp>
@@ -41,7 +42,10 @@ Result Mesh::Create(Device& device, const std::string& path) {
     if (!in) {
         return Result::InvalidData;
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
+    if (!ReadRemainingBytes(in, bytes)) {
+        return Result::InvalidData;
+    }
     return CreateFromMemory(device, bytes, std::filesystem::path(path).parent_path().string());
 }
 
