@@ -60,9 +60,9 @@ TEST(AudioE2E, WithoutAnAudioDeviceTheGamePlaysSilently) {
     for (const auto& environment : cases) {
         e2e::ScratchFolder dir("silent");
         e2e::GameLaunch launch;
-        launch.screen = e2e::Screen::Offscreen;
         launch.environment = environment;
-        launch.args = {"--fixed-dt=0.05", "--frames=70",
+        // Sound does not depend on the screen: no window, and the named driver is still tried.
+        launch.args = {"--headless", "--fixed-dt=0.05", "--frames=70",
                        "--play-input=" + e2e::Script("level_road.txt").string(),
                        "--trace=" + (dir / "trace.txt").string()};
         e2e::GameRun run = e2e::Run(launch);
