@@ -3,6 +3,8 @@
 #include "Dds.h"
 #include "EffectPass.h"
 
+#include <cstring>
+
 namespace platform {
 
 namespace {
