@@ -32,9 +32,9 @@ void OneBurstInEveryManager(Game& g, const Vec3& at) {
     g.RedLasers().AddSystem(std::make_unique<particles::LaserSystem>(at, at + Vec3{8, 0, 0}));
 }
 
-TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
+// The first level in play, one frame in, with the point two units ahead of its player.
+void StartStormLevel(testing_support::GameHarness& h, Vec3& ahead) {
     datamod::RegisterObjectFactories();
-    testing_support::GameHarness h(0.05);
     ASSERT_TRUE(h.RunUntil(GameState::Menu));
     h.game().SelectLevel(0);
     h.game().SetState(GameState::LoadLevel);
@@ -42,7 +42,13 @@ TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
     h.RunFrames(1);
     const auto& players = *h.world().Objects(KindPlayer);
     ASSERT_FALSE(players.empty());
-    const Vec3 ahead = players.front()->position + Vec3{0, 0, 2};
+    ahead = players.front()->position + Vec3{0, 0, 2};
+}
+
+TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
+    testing_support::GameHarness h(0.05);
+    Vec3 ahead;
+    ASSERT_NO_FATAL_FAILURE(StartStormLevel(h, ahead));
 
     // One loss and reset first: what the first reset loads on demand is then in place.
     OneBurstInEveryManager(h.game(), ahead);
@@ -71,14 +77,9 @@ TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
 // A player dragging the window's border, then toggling full screen, many times in a row: each new
 // size reaches the device and the HUD, and nothing is leaked or drawn from a released texture.
 TEST(DeviceStorm, WindowResizesAndFullScreenTogglesInARow) {
-    datamod::RegisterObjectFactories();
     testing_support::GameHarness h(0.05);
-    ASSERT_TRUE(h.RunUntil(GameState::Menu));
-    h.game().SelectLevel(0);
-    h.game().SetState(GameState::LoadLevel);
-    ASSERT_TRUE(h.RunUntil(GameState::Playing, 5));
-    h.RunFrames(1);
-    const Vec3 ahead = h.world().Objects(KindPlayer)->front()->position + Vec3{0, 0, 2};
+    Vec3 ahead;
+    ASSERT_NO_FATAL_FAILURE(StartStormLevel(h, ahead));
     OneBurstInEveryManager(h.game(), ahead);
     ASSERT_TRUE(h.framework().ToggleFullScreen());
     h.RunFrames(1);

@@ -11,6 +11,8 @@ heading and pitch exactly as the mouse counts make them.
 """
 
 import math
+import os
+import sys
 
 MAX_MOTION_DT = 0.04
 YAW_RATE = 0.6
@@ -153,3 +155,24 @@ class Script:
         """The gravity beam; the view turns for a second in which the mouse does nothing."""
         self.click("right", note)
         self.wait(BLEND_FRAMES + 2)
+
+
+def from_logo_into_first_level():
+    """A script at 0.05 s a frame that goes from the logo through the menus into the first level."""
+    s = Script(dt=0.05, seed=1)
+    s.comment("From the logo (the main menu is up from frame 42) into the first level.")
+    s.at(50)
+    s.tap("Return", '"Single Player"')
+    s.at(55)
+    s.tap("Return", '"Start": the first level loads at frame 57')
+    return s
+
+
+def write(script, name, generator):
+    """Writes `script` as scripts/NAME, or to the path given as the first argument."""
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", name)
+    if len(sys.argv) > 1:
+        out = sys.argv[1]
+    with open(out, "w", newline="\n") as f:
+        f.write(script.text("Written by tools/playgen/%s; frames to play: %d." % (generator, script.frame)))
+    print(out, script.frame)

@@ -8,10 +8,8 @@ The routes follow the rooms that tools/mapgen/mapgen.py lays out (world units, h
 degrees from +z toward +x).
 """
 
-import os
-import sys
 
-from playgen import Script
+from playgen import Script, from_logo_into_first_level, write
 
 AFTER_GOAL = 70  # frames from the last step toward a goal to the next level's settled player
 
@@ -147,24 +145,13 @@ def third(s):
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                       "playthrough.txt")
-    if len(sys.argv) > 1:
-        out = sys.argv[1]
-    s = Script(dt=0.05, seed=1)
-    s.comment("From the logo (the main menu is up from frame 42) into the first level.")
-    s.at(50)
-    s.tap("Return", '"Single Player"')
-    s.at(55)
-    s.tap("Return", '"Start": the first level loads at frame 57')
+    s = from_logo_into_first_level()
     tutorial(s)
     second(s)
     third(s)
     s.comment("The win screen for a second, then the menu.")
     s.wait(40)
-    with open(out, "w", newline="\n") as f:
-        f.write(s.text("Written by tools/playgen/playthrough.py; frames to play: %d." % s.frame))
-    print(out, s.frame)
+    write(s, "playthrough.txt", "playthrough.py")
 
 
 if __name__ == "__main__":
