@@ -32,8 +32,10 @@ void OneBurstInEveryManager(Game& g, const Vec3& at) {
     g.RedLasers().AddSystem(std::make_unique<particles::LaserSystem>(at, at + Vec3{8, 0, 0}));
 }
 
-// The first level in play, one frame in, with the point two units ahead of its player.
-void StartStormLevel(testing_support::GameHarness& h, Vec3& ahead) {
+// The first level in play, with the point two units ahead of its player, bursts in every particle
+// manager and one loss and reset behind it (what the first reset loads on demand is then in
+// place); `textures` is the live texture count after it.
+void StartStormLevel(testing_support::GameHarness& h, Vec3& ahead, std::size_t& textures) {
     datamod::RegisterObjectFactories();
     ASSERT_TRUE(h.RunUntil(GameState::Menu));
     h.game().SelectLevel(0);
@@ -43,18 +45,23 @@ void StartStormLevel(testing_support::GameHarness& h, Vec3& ahead) {
     const auto& players = *h.world().Objects(KindPlayer);
     ASSERT_FALSE(players.empty());
     ahead = players.front()->position + Vec3{0, 0, 2};
+    OneBurstInEveryManager(h.game(), ahead);
+    ASSERT_TRUE(h.framework().ToggleFullScreen());
+    h.RunFrames(1);
+    textures = h.device().LiveTextureCount();
+}
+
+// How many of the recorded draws used a texture that had been released.
+long DrawsOfReleasedTextures(const platform::NullDevice& device) {
+    const auto& draws = device.Draws();
+    return std::count_if(draws.begin(), draws.end(), [](const auto& d) { return d.usedReleasedTexture; });
 }
 
 TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
     testing_support::GameHarness h(0.05);
     Vec3 ahead;
-    ASSERT_NO_FATAL_FAILURE(StartStormLevel(h, ahead));
-
-    // One loss and reset first: what the first reset loads on demand is then in place.
-    OneBurstInEveryManager(h.game(), ahead);
-    ASSERT_TRUE(h.framework().ToggleFullScreen());
-    h.RunFrames(1);
-    const std::size_t textures = h.device().LiveTextureCount();
+    std::size_t textures = 0;
+    ASSERT_NO_FATAL_FAILURE(StartStormLevel(h, ahead, textures));
     ASSERT_GT(textures, 0u);
 
     h.device().ForgetDraws();
@@ -67,10 +74,9 @@ TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
     }
     EXPECT_EQ(h.game().State(), GameState::Playing);
     EXPECT_EQ(h.device().LiveTextureCount(), textures) << "each reset made again only what its loss released";
-    const auto& draws = h.device().Draws();
-    EXPECT_GT(draws.size(), 30u * 10) << "the level, the HUD, the reticle and the particles were drawn";
-    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const auto& d) { return d.usedReleasedTexture; }),
-              0);
+    EXPECT_GT(h.device().Draws().size(), 30u * 10)
+        << "the level, the HUD, the reticle and the particles were drawn";
+    EXPECT_EQ(DrawsOfReleasedTextures(h.device()), 0);
     EXPECT_FALSE(h.game().VeltSparkParticles().Systems().empty()) << "the bursts outlive the resets";
 }
 
@@ -79,11 +85,8 @@ TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
 TEST(DeviceStorm, WindowResizesAndFullScreenTogglesInARow) {
     testing_support::GameHarness h(0.05);
     Vec3 ahead;
-    ASSERT_NO_FATAL_FAILURE(StartStormLevel(h, ahead));
-    OneBurstInEveryManager(h.game(), ahead);
-    ASSERT_TRUE(h.framework().ToggleFullScreen());
-    h.RunFrames(1);
-    const std::size_t textures = h.device().LiveTextureCount();
+    std::size_t textures = 0;
+    ASSERT_NO_FATAL_FAILURE(StartStormLevel(h, ahead, textures));
 
     const struct {
         int width, height;
@@ -104,10 +107,8 @@ TEST(DeviceStorm, WindowResizesAndFullScreenTogglesInARow) {
     }
     EXPECT_EQ(h.game().State(), GameState::Playing);
     EXPECT_EQ(h.device().LiveTextureCount(), textures) << "each reset made again only what its loss released";
-    const auto& draws = h.device().Draws();
-    EXPECT_GT(draws.size(), 36u * 10);
-    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const auto& d) { return d.usedReleasedTexture; }),
-              0);
+    EXPECT_GT(h.device().Draws().size(), 36u * 10);
+    EXPECT_EQ(DrawsOfReleasedTextures(h.device()), 0);
 }
 
 TEST(DeviceStorm, AWindowSizeThatIsNotPositiveIsRefused) {
