@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
-#include <link.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -38,27 +36,6 @@ namespace {
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) {
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-}
-
-// SDL unloads the OpenGL driver when its window closes. Memory the driver keeps until exit
-// would then be reported by the leak checker with stacks in an unknown module, which its
-// suppressions of the driver's libraries cannot match; keeping the driver mapped lets them.
-void KeepGlDriverLoaded() {
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* out) {
-            std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos ||
-                name.find("libEGL_mesa") != std::string::npos || name.find("libLLVM") != std::string::npos ||
-                name.find("libglapi") != std::string::npos) {
-                static_cast<std::vector<std::string>*>(out)->push_back(name);
-            }
-            return 0;
-        },
-        &drivers);
-    for (const auto& d : drivers) {
-        dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
 }
 
@@ -130,7 +107,6 @@ GlDeviceHolder::GlDeviceHolder(int width, int height) : framework(std::make_uniq
     EXPECT_TRUE(framework->CreateAppWindow("Veltrane device test"));
     EXPECT_TRUE(platform::Succeeded(framework->CreateDevice(true, width, height)));
     device = framework->GetDevice();
-    KeepGlDriverLoaded();
 }
 
 GlDeviceHolder::~GlDeviceHolder() = default;

@@ -1,7 +1,6 @@
 #include "OnScreenPlay.h"
 
 #include "GameHarness.h"
-#include "GlDriver.h"
 
 #include "DataMod/ObjectFactories.h"
 #include "shell/GameCallbacks.h"
@@ -43,7 +42,6 @@ OnScreenPlay::~OnScreenPlay() {
     if (!platform::Succeeded(fw.CreateDevice(true, width, height))) {
         return ::testing::AssertionFailure() << "no device";
     }
-    KeepGlDriverLoaded();
     game().SelectLevel(0);
     game().SetState(shell::GameState::LoadLevel);
     for (int i = 0; i < 5 && game().State() != shell::GameState::Playing; ++i) {

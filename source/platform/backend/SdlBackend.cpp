@@ -1,6 +1,7 @@
 // SDL2 window with an OpenGL 3.3 core context. Works in an X or Wayland session and, with
 // SDL_VIDEODRIVER=offscreen, on a machine without a display (EGL on Mesa).
 #include "GlDevice.h"
+#include "GlDriverPin.h"
 #include "SdlKeys.h"
 #include "WindowBackend.h"
 
@@ -73,6 +74,7 @@ class SdlBackend : public WindowBackend {
             std::fprintf(stderr, "Veltrane: no OpenGL 3.3 context: %s\n", SDL_GetError());
             return nullptr;
         }
+        PinGlDriversForLeakCheck();
         // Vertical sync where the driver offers it; Xvfb and the offscreen driver refuse.
         SDL_GL_SetSwapInterval(1);
         auto dev = std::make_unique<GlDevice>(DrawableSize());
