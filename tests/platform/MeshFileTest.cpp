@@ -1,5 +1,6 @@
-// .X files as the mesh loader takes them: counts the file's own size cannot hold are refused
-// before Assimp sizes anything by them; every shipped mesh still loads.
+// .X files as the mesh loader takes them: counts the file's own size cannot hold, and faces that
+// name vertices a mesh does not have, are refused before Assimp reads them; every shipped mesh
+// still loads.
 #include "DeviceTestSupport.h"
 
 #include "platform/Mesh.h"
@@ -19,7 +20,7 @@ std::string Triangle(const std::string& count) {
            ";\n 0.0;0.0;0.5;, 1.0;0.0;0.5;, 0.0;1.0;0.5;;\n 1;\n 3;0,1,2;;\n}\n";
 }
 
-TEST(MeshFiles, CountsBeyondTheFileAreRefusedAndTheRestLoad) {
+TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
     const struct {
         const char* what;
         std::string text;
@@ -35,6 +36,17 @@ TEST(MeshFiles, CountsBeyondTheFileAreRefusedAndTheRestLoad) {
         // Assimp once cleared 15 GB for this file of a hundred bytes.
         {"a billion vertices", Triangle("1265000000"), Result::InvalidData},
         {"a count past 64 bits", Triangle("99999999999999999999999"), Result::InvalidData},
+        // Found by the fuzzer: Assimp's .X reader read through a null pointer on this file.
+        {"a face of a mesh without vertices", "xof 0303txt 0032\nMesh{0,1,2;3;0,}", Result::InvalidData},
+        {"a face naming the vertex past the last",
+         "xof 0303txt 0032\nMesh Tri01 {\n 3;\n 0.0;0.0;0.5;, 1.0;0.0;0.5;, 0.0;1.0;0.5;;\n 1;\n "
+         "3;0,1,3;;\n}\n",
+         Result::InvalidData},
+        {"an unnamed mesh", "xof 0303txt 0032\nMesh {" + Triangle("3").substr(30), Result::Ok},
+        {"a template named Mesh before the data",
+         "xof 0303txt 0032\ntemplate Mesh { <3D82AB44-62DA-11cf-AB39-0020AF71E433> DWORD nVertices; }\n" +
+             Triangle("3").substr(17),
+         Result::Ok},
     };
     platform::NullDevice device({64, 64});
     for (const auto& c : cases) {
