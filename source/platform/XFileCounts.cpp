@@ -88,43 +88,48 @@ std::optional<std::uint64_t> WholeNumber(std::string_view word, std::uint64_t li
     return value;
 }
 
-// Checks the Mesh object whose opening brace has just been read: false when one of its faces
-// names a vertex the mesh does not have. Stops at the first word that is not where the layout
-// puts it, leaving that file to Assimp's own checks.
-bool MeshFacesInRange(XWords& words, std::uint64_t limit) {
+bool IsNumber(std::string_view word) {
+    return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '.');
+}
+
+// Reads the data of a Mesh or MeshNormals object, whose opening brace has just been read: a
+// count, that many vectors of three numbers, a face count (for normals, the mesh's), and the
+// faces, each a corner count and that many indices below the count. Returns the face count, or
+// nothing when the data does not follow that layout or a face names a vector the object does
+// not have: Assimp's .X reader reads such faces through a null pointer.
+std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
+                                       std::optional<std::uint64_t> faces) {
     auto number = [&]() -> std::optional<std::uint64_t> {
         const auto word = words.Next();
         return word ? WholeNumber(*word, limit) : std::nullopt;
     };
-    const auto vertices = number();
-    if (!vertices || *vertices > limit) {
-        return true;
+    const auto vectors = number();
+    if (!vectors || *vectors > limit) {
+        return std::nullopt;
     }
-    for (std::uint64_t k = 0; k < 3 * *vertices; ++k) {
-        if (!words.Next()) {
-            return true;
+    for (std::uint64_t k = 0; k < 3 * *vectors; ++k) {
+        const auto word = words.Next();
+        if (!word || !IsNumber(*word)) {
+            return std::nullopt;
         }
     }
-    const auto faces = number();
-    if (!faces || *faces > limit) {
-        return true;
+    const auto stated = number();
+    if (!stated || *stated > limit || (faces && *stated != *faces)) {
+        return std::nullopt;
     }
-    for (std::uint64_t f = 0; f < *faces; ++f) {
+    for (std::uint64_t f = 0; f < *stated; ++f) {
         const auto corners = number();
         if (!corners || *corners > limit) {
-            return true;
+            return std::nullopt;
         }
         for (std::uint64_t k = 0; k < *corners; ++k) {
             const auto index = number();
-            if (!index) {
-                return true;
-            }
-            if (*index >= *vertices) {
-                return false;
+            if (!index || *index >= *vectors) {
+                return std::nullopt;
             }
         }
     }
-    return true;
+    return stated;
 }
 
 } // namespace
@@ -147,17 +152,30 @@ bool XFileMeshFacesInRange(std::span<const std::uint8_t> bytes) {
         return true;
     }
     XWords words(bytes);
+    std::optional<std::uint64_t> meshFaces; // of the last mesh read, which its normals follow
+    std::string_view previous;
     while (const auto word = words.Next()) {
-        if (*word != "Mesh") {
+        const bool declaration = previous == "template";
+        previous = *word;
+        const bool mesh = *word == "Mesh";
+        if (declaration || (!mesh && *word != "MeshNormals")) {
             continue;
         }
-        // "Mesh", an optional name, then the brace that opens the object's data.
+        // The object's kind, an optional name, then the brace that opens its data; anything else
+        // is a reference.
         auto next = words.Next();
         if (next && *next != "{") {
             next = words.Next();
         }
-        if (next && *next == "{" && !MeshFacesInRange(words, bytes.size())) {
+        if (!next || *next != "{") {
+            continue;
+        }
+        const auto faces = ReadFaces(words, bytes.size(), mesh ? std::nullopt : meshFaces);
+        if (!faces) {
             return false;
+        }
+        if (mesh) {
+            meshFaces = faces;
         }
     }
     return true;

@@ -1,7 +1,7 @@
 // A look at a text .X file before Assimp reads it. Assimp sizes its arrays by the counts the file
 // states, so a file of a few hundred bytes that states a billion vertices makes it allocate and
 // clear gigabytes; and its .X reader (5.2) reads through a null pointer when a face names a
-// vertex of a mesh that has none.
+// vertex or a normal that the mesh does not have.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,10 @@ namespace platform {
 // every index points below a count. True for anything else, binary .X files included.
 bool XFileCountsFitSize(std::span<const std::uint8_t> bytes);
 
-// False when a Mesh object of a text .X file has a face that names a vertex beyond the mesh's
-// vertex count. True for anything else, binary .X files included.
+// False when the data of a Mesh or MeshNormals object of a text .X file does not follow its
+// layout (a count, that many vectors, a face count, faces), when a face names a vertex or a normal
+// beyond their count, or when a mesh's normals have another face count than the mesh. True for
+// anything else, binary .X files included.
 bool XFileMeshFacesInRange(std::span<const std::uint8_t> bytes);
 
 } // namespace platform

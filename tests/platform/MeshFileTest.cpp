@@ -42,6 +42,16 @@ TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
          "xof 0303txt 0032\nMesh Tri01 {\n 3;\n 0.0;0.0;0.5;, 1.0;0.0;0.5;, 0.0;1.0;0.5;;\n 1;\n "
          "3;0,1,3;;\n}\n",
          Result::InvalidData},
+        {"normals whose faces are missing",
+         Triangle("3").substr(0, Triangle("3").size() - 2) + " MeshNormals { 1; 0.0;0.0;1.0;; 0; }\n}\n",
+         Result::InvalidData},
+        {"normals whose data is cut short by the closing brace",
+         Triangle("3").substr(0, Triangle("3").size() - 2) + " MeshNormals { 2; 0.0;0.0;1.0;; }\n}\n",
+         Result::InvalidData},
+        {"normals as written",
+         Triangle("3").substr(0, Triangle("3").size() - 2) +
+             " MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,0;; }\n}\n",
+         Result::Ok},
         {"an unnamed mesh", "xof 0303txt 0032\nMesh {" + Triangle("3").substr(30), Result::Ok},
         {"a template named Mesh before the data",
          "xof 0303txt 0032\ntemplate Mesh { <3D82AB44-62DA-11cf-AB39-0020AF71E433> DWORD nVertices; }\n" +
