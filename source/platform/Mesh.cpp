@@ -52,7 +52,7 @@ Result Mesh::Create(Device& device, const std::string& path) {
 Result Mesh::CreateFromMemory(Device& device, const std::vector<std::uint8_t>& bytes,
                               const std::string& folder) {
     Destroy();
-    if (!XFileCountsFitSize(bytes) || !XFileMeshFacesInRange(bytes)) {
+    if (!XFileCountsFitSize(bytes) || !XFileMeshDataConsistent(bytes)) {
         return Result::InvalidData;
     }
     Assimp::Importer importer;

@@ -1,5 +1,6 @@
 #include "XFileCounts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -95,8 +96,9 @@ bool IsNumber(std::string_view word) {
 // Reads the data of a Mesh or MeshNormals object, whose opening brace has just been read: a
 // count, that many vectors of three numbers, a face count (for normals, the mesh's), and the
 // faces, each a corner count and that many indices below the count. Returns the face count, or
-// nothing when the data does not follow that layout or a face names a vector the object does
-// not have: Assimp's .X reader reads such faces through a null pointer.
+// nothing when the data does not follow that layout, a face has no corner or names a vector the
+// object does not have: Assimp's .X reader reads such faces through a null pointer, and its
+// triangulation stops the program on a face without corners.
 std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
                                        std::optional<std::uint64_t> faces) {
     auto number = [&]() -> std::optional<std::uint64_t> {
@@ -119,7 +121,7 @@ std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
     }
     for (std::uint64_t f = 0; f < *stated; ++f) {
         const auto corners = number();
-        if (!corners || *corners > limit) {
+        if (!corners || *corners == 0 || *corners > limit) {
             return std::nullopt;
         }
         for (std::uint64_t k = 0; k < *corners; ++k) {
@@ -130,6 +132,66 @@ std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
         }
     }
     return stated;
+}
+
+// Skips the rest of an object whose opening brace has just been read, nested objects included.
+bool SkipObject(XWords& words) {
+    int depth = 1;
+    while (const auto word = words.Next()) {
+        depth += *word == "{" ? 1 : *word == "}" ? -1 : 0;
+        if (depth == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads the data of a MeshMaterialList object, whose opening brace has just been read: a material
+// count, a count of face indices and the indices, then the materials, each a Material object or a
+// reference in braces. False when there is no index for a mesh with faces or an index names a
+// material the list does not hold: Assimp's .X reader reads either through a null pointer.
+bool MaterialListInRange(XWords& words, std::uint64_t limit, std::uint64_t meshFaces) {
+    auto number = [&]() -> std::optional<std::uint64_t> {
+        const auto word = words.Next();
+        return word ? WholeNumber(*word, limit) : std::nullopt;
+    };
+    const auto stated = number();
+    const auto count = number();
+    if (!stated || !count || *count > limit || (*count == 0 && meshFaces > 0)) {
+        return false;
+    }
+    std::uint64_t highest = 0;
+    for (std::uint64_t k = 0; k < *count; ++k) {
+        const auto index = number();
+        if (!index) {
+            return false;
+        }
+        highest = std::max(highest, *index);
+    }
+    std::uint64_t materials = 0;
+    while (const auto word = words.Next()) {
+        if (*word == "}") {
+            return highest < materials;
+        }
+        if (*word == "{") {
+            // A reference: a material's name in braces.
+            ++materials;
+            if (!SkipObject(words)) {
+                return false;
+            }
+            continue;
+        }
+        // An object: its kind, an optional name, its brace. Only a Material counts.
+        materials += *word == "Material" ? 1 : 0;
+        auto next = words.Next();
+        if (next && *next != "{") {
+            next = words.Next();
+        }
+        if (!next || *next != "{" || !SkipObject(words)) {
+            return false;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -147,18 +209,20 @@ bool XFileCountsFitSize(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-bool XFileMeshFacesInRange(std::span<const std::uint8_t> bytes) {
+bool XFileMeshDataConsistent(std::span<const std::uint8_t> bytes) {
     if (!IsTextXFile(bytes)) {
         return true;
     }
     XWords words(bytes);
-    std::optional<std::uint64_t> meshFaces; // of the last mesh read, which its normals follow
+    // Of the last mesh read, which its normals and its material list follow.
+    std::optional<std::uint64_t> meshFaces;
     std::string_view previous;
     while (const auto word = words.Next()) {
         const bool declaration = previous == "template";
         previous = *word;
         const bool mesh = *word == "Mesh";
-        if (declaration || (!mesh && *word != "MeshNormals")) {
+        const bool materials = *word == "MeshMaterialList";
+        if (declaration || (!mesh && !materials && *word != "MeshNormals")) {
             continue;
         }
         // The object's kind, an optional name, then the brace that opens its data; anything else
@@ -168,6 +232,12 @@ bool XFileMeshFacesInRange(std::span<const std::uint8_t> bytes) {
             next = words.Next();
         }
         if (!next || *next != "{") {
+            continue;
+        }
+        if (materials) {
+            if (!MaterialListInRange(words, bytes.size(), meshFaces.value_or(0))) {
+                return false;
+            }
             continue;
         }
         const auto faces = ReadFaces(words, bytes.size(), mesh ? std::nullopt : meshFaces);

@@ -1,7 +1,8 @@
 // A look at a text .X file before Assimp reads it. Assimp sizes its arrays by the counts the file
 // states, so a file of a few hundred bytes that states a billion vertices makes it allocate and
 // clear gigabytes; and its .X reader (5.2) reads through a null pointer when a face names a
-// vertex or a normal that the mesh does not have.
+// vertex, a normal or a material that the mesh does not have, and stops the program on a face
+// without corners.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +17,10 @@ namespace platform {
 bool XFileCountsFitSize(std::span<const std::uint8_t> bytes);
 
 // False when the data of a Mesh or MeshNormals object of a text .X file does not follow its
-// layout (a count, that many vectors, a face count, faces), when a face names a vertex or a normal
-// beyond their count, or when a mesh's normals have another face count than the mesh. True for
-// anything else, binary .X files included.
-bool XFileMeshFacesInRange(std::span<const std::uint8_t> bytes);
+// layout (a count, that many vectors, a face count, faces), when a face has no corner or names a
+// vertex or a normal beyond their count, when a mesh's normals have another face count than the
+// mesh, or when its material list has no face index or one beyond the materials it holds. True
+// for anything else, binary .X files included.
+bool XFileMeshDataConsistent(std::span<const std::uint8_t> bytes);
 
 } // namespace platform

@@ -14,6 +14,17 @@ namespace {
 
 using platform::Result;
 
+// One triangle with a material list whose own text is LIST (its material count, index count and
+// indices, then its materials).
+std::string TriangleWithMaterials(const std::string& list) {
+    return "xof 0303txt 0032\nMesh Tri01 {\n 3;\n 0.0;0.0;0.5;, 1.0;0.0;0.5;, 0.0;1.0;0.5;;\n 1;\n "
+           "3;0,1,2;;\n"
+           " MeshMaterialList { " +
+           list + " }\n}\n";
+}
+
+constexpr const char* GreyMaterial = "{ 0.5;0.5;0.5;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }";
+
 // One triangle; COUNT is the vertex count the file states.
 std::string Triangle(const std::string& count) {
     return "xof 0303txt 0032\nMesh Tri01 {\n " + count +
@@ -42,6 +53,20 @@ TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
          "xof 0303txt 0032\nMesh Tri01 {\n 3;\n 0.0;0.0;0.5;, 1.0;0.0;0.5;, 0.0;1.0;0.5;;\n 1;\n "
          "3;0,1,3;;\n}\n",
          Result::InvalidData},
+        {"a face without corners after a triangle",
+         "xof 0303txt 0032\nMesh{3;0;0;0;,1;1;1;,2;2;2;;2;3;0,1,2;,0;;}", Result::InvalidData},
+        {"a material list with its material",
+         TriangleWithMaterials(std::string("1; 1; 0;; Material Grey ") + GreyMaterial), Result::Ok},
+        {"a material list with a reference",
+         std::string("xof 0303txt 0032\nMaterial Grey ") + GreyMaterial +
+             TriangleWithMaterials("1; 1; 0;; { Grey }").substr(16),
+         Result::Ok},
+        // Found by the fuzzer: the misspelled object is skipped, and the face's material 0 is read
+        // from an empty list.
+        {"a material list whose material is of an unknown kind",
+         TriangleWithMaterials(std::string("1; 1; 0;; MateriaL Grey ") + GreyMaterial), Result::InvalidData},
+        {"a material list without face indices",
+         TriangleWithMaterials(std::string("1; 0;; Material Grey ") + GreyMaterial), Result::InvalidData},
         {"normals whose faces are missing",
          Triangle("3").substr(0, Triangle("3").size() - 2) + " MeshNormals { 1; 0.0;0.0;1.0;; 0; }\n}\n",
          Result::InvalidData},
