@@ -615,6 +615,10 @@ std::unique_ptr<Effect> Effect::CreateFromText(Device& device, const std::string
                     path + ":" + std::to_string(p.line) + ": " + where + " does not build\n";
                 return fail(Result::InvalidData, message + MapLog(log, path, where));
             }
+            for (const auto& u : pd.program->Uniforms()) {
+                const bool sampler = u.kind == UniformKind::Sampler2D || u.kind == UniformKind::SamplerCube;
+                effect->declaredAs[u.name] |= sampler ? DeclaredAsSampler : DeclaredAsValue;
+            }
             td.passes.push_back(std::move(pd));
         }
         effect->techniques.push_back(std::move(td));
@@ -677,14 +681,10 @@ bool Effect::HasParameter(const std::string& name) const {
 }
 
 Result Effect::SetParameter(const std::string& name, Parameter value) {
-    for (const auto& t : techniques) {
-        for (const auto& p : t.passes) {
-            const EffectUniform* u = p.program->Find(name);
-            bool sampler = u && (u->kind == UniformKind::Sampler2D || u->kind == UniformKind::SamplerCube);
-            if (u && sampler != value.isTexture) {
-                return Result::Fail;
-            }
-        }
+    // Refused when any pass declares the name as the other kind.
+    if (const auto it = declaredAs.find(name);
+        it != declaredAs.end() && (it->second & (value.isTexture ? DeclaredAsValue : DeclaredAsSampler))) {
+        return Result::Fail;
     }
     parameters[name] = std::move(value);
     if (activePass >= 0) {

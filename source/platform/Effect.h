@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -112,6 +113,10 @@ class Effect {
     std::size_t current = 0;
     std::map<std::string, Parameter> parameters;
     std::set<std::string> changedInPass;
+    // How each uniform name is declared across all passes (bits of DeclaredAs), so that a value
+    // set by name is checked against its declarations without searching every pass.
+    enum DeclaredAs : std::uint8_t { DeclaredAsSampler = 1, DeclaredAsValue = 2 };
+    std::unordered_map<std::string, std::uint8_t> declaredAs;
     bool begun = false;
     int activePass = -1;
     bool lost = false;
