@@ -46,9 +46,12 @@ class XWords {
             } else if (c == '{' || c == '}') {
                 ++at;
                 return Word(at - 1, at);
-            } else if (IsNameChar(c)) {
-                // A name, or a number with its fraction and exponent.
+            } else if (IsNameChar(c) || IsSignedNumber(at)) {
+                // A name, or a number with its sign, fraction and exponent.
                 const std::size_t start = at;
+                if (!IsNameChar(c)) {
+                    ++at;
+                }
                 while (at < size &&
                        (IsNameChar(bytes[at]) || ((bytes[at] == '-' || bytes[at] == '+') &&
                                                   (bytes[at - 1] == 'e' || bytes[at - 1] == 'E')))) {
@@ -63,6 +66,11 @@ class XWords {
     }
 
   private:
+    bool IsSignedNumber(std::size_t i) const {
+        return (bytes[i] == '-' || bytes[i] == '+') && i + 1 < bytes.size() &&
+               (std::isdigit(bytes[i + 1]) || bytes[i + 1] == '.');
+    }
+
     std::string_view Word(std::size_t start, std::size_t end) const {
         return {reinterpret_cast<const char*>(bytes.data()) + start, end - start};
     }
@@ -89,16 +97,21 @@ std::optional<std::uint64_t> WholeNumber(std::string_view word, std::uint64_t li
     return value;
 }
 
+std::string_view WithoutSign(std::string_view word) {
+    return !word.empty() && (word[0] == '-' || word[0] == '+') ? word.substr(1) : word;
+}
+
 bool IsNumber(std::string_view word) {
+    word = WithoutSign(word);
     return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '.');
 }
 
 // Reads the data of a Mesh or MeshNormals object, whose opening brace has just been read: a
 // count, that many vectors of three numbers, a face count (for normals, the mesh's), and the
-// faces, each a corner count and that many indices below the count. Returns the face count, or
-// nothing when the data does not follow that layout, a face has no corner or names a vector the
-// object does not have: Assimp's .X reader reads such faces through a null pointer, and its
-// triangulation stops the program on a face without corners.
+// faces, each a corner count and that many indices below the count (none negative). Returns the face count,
+// or nothing when the data does not follow that layout, a face has no corner or names a vector the object
+// does not have: Assimp's .X reader reads such faces through a null pointer, and its triangulation stops the
+// program on a face without corners.
 std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
                                        std::optional<std::uint64_t> faces) {
     auto number = [&]() -> std::optional<std::uint64_t> {
@@ -202,7 +215,9 @@ bool XFileCountsFitSize(std::span<const std::uint8_t> bytes) {
     }
     XWords words(bytes);
     while (const auto word = words.Next()) {
-        if (const auto value = WholeNumber(*word, bytes.size()); value && *value > bytes.size()) {
+        // Assimp reads a negative count as a large one.
+        if (const auto value = WholeNumber(WithoutSign(*word), bytes.size());
+            value && *value > bytes.size()) {
             return false;
         }
     }

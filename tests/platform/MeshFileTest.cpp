@@ -46,6 +46,7 @@ TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
          Result::Ok},
         // Assimp once cleared 15 GB for this file of a hundred bytes.
         {"a billion vertices", Triangle("1265000000"), Result::InvalidData},
+        {"a billion vertices below zero", Triangle("-1265000000"), Result::InvalidData},
         {"a count past 64 bits", Triangle("99999999999999999999999"), Result::InvalidData},
         // Found by the fuzzer: Assimp's .X reader read through a null pointer on this file.
         {"a face of a mesh without vertices", "xof 0303txt 0032\nMesh{0,1,2;3;0,}", Result::InvalidData},
@@ -67,6 +68,11 @@ TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
          TriangleWithMaterials(std::string("1; 1; 0;; MateriaL Grey ") + GreyMaterial), Result::InvalidData},
         {"a material list without face indices",
          TriangleWithMaterials(std::string("1; 0;; Material Grey ") + GreyMaterial), Result::InvalidData},
+        // Found by the fuzzer: Assimp takes the index for a large unsigned one.
+        {"a normal's index below zero",
+         Triangle("3").substr(0, Triangle("3").size() - 2) +
+             " MeshNormals { 2; 0.0;0.0;1.0;, 0.0;0.0;1.0;; 1; 3;0,-1,1;; }\n}\n",
+         Result::InvalidData},
         {"normals whose faces are missing",
          Triangle("3").substr(0, Triangle("3").size() - 2) + " MeshNormals { 1; 0.0;0.0;1.0;; 0; }\n}\n",
          Result::InvalidData},
