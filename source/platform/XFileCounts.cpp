@@ -17,12 +17,8 @@ bool IsTextXFile(std::span<const std::uint8_t> bytes) {
            std::memcmp(bytes.data() + 8, "txt ", 4) == 0;
 }
 
-bool IsNameChar(std::uint8_t c) {
-    return std::isalnum(c) || c == '_' || c == '.';
-}
-
 // The words of a text .X file after its header: names and numbers, and the braces as words of
-// their own. Strings, GUIDs and comments are skipped, and so are the separators.
+// their own. Strings, GUIDs and comments are skipped, and so are spaces and separators.
 class XWords {
   public:
     explicit XWords(std::span<const std::uint8_t> bytes) : bytes(bytes), at(TextHeaderSize) {}
@@ -46,30 +42,23 @@ class XWords {
             } else if (c == '{' || c == '}') {
                 ++at;
                 return Word(at - 1, at);
-            } else if (IsNameChar(c) || IsSignedNumber(at)) {
-                // A name, or a number with its sign, fraction and exponent.
+            } else if (std::isspace(c) || c == ',' || c == ';') {
+                ++at;
+            } else {
+                // A name or a number, which runs to the next space, separator or brace as Assimp
+                // reads it: any other byte, a NUL too, is part of it.
                 const std::size_t start = at;
-                if (!IsNameChar(c)) {
-                    ++at;
-                }
-                while (at < size &&
-                       (IsNameChar(bytes[at]) || ((bytes[at] == '-' || bytes[at] == '+') &&
-                                                  (bytes[at - 1] == 'e' || bytes[at - 1] == 'E')))) {
+                while (at < size && !std::isspace(bytes[at]) && !IsSeparatorOrBrace(bytes[at])) {
                     ++at;
                 }
                 return Word(start, at);
-            } else {
-                ++at;
             }
         }
         return std::nullopt;
     }
 
   private:
-    bool IsSignedNumber(std::size_t i) const {
-        return (bytes[i] == '-' || bytes[i] == '+') && i + 1 < bytes.size() &&
-               (std::isdigit(bytes[i + 1]) || bytes[i + 1] == '.');
-    }
+    static bool IsSeparatorOrBrace(std::uint8_t c) { return c == ',' || c == ';' || c == '{' || c == '}'; }
 
     std::string_view Word(std::size_t start, std::size_t end) const {
         return {reinterpret_cast<const char*>(bytes.data()) + start, end - start};

@@ -73,6 +73,10 @@ TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
          Triangle("3").substr(0, Triangle("3").size() - 2) +
              " MeshNormals { 2; 0.0;0.0;1.0;, 0.0;0.0;1.0;; 1; 3;0,-1,1;; }\n}\n",
          Result::InvalidData},
+        // Found by the fuzzer: Assimp reads the unknown byte as an object's name, so the braces
+        // after it hold no material.
+        {"a material list whose material follows a stray byte",
+         TriangleWithMaterials(std::string("1; 1; 0;; \xF6 ") + GreyMaterial), Result::InvalidData},
         {"normals whose faces are missing",
          Triangle("3").substr(0, Triangle("3").size() - 2) + " MeshNormals { 1; 0.0;0.0;1.0;; 0; }\n}\n",
          Result::InvalidData},
@@ -83,6 +87,13 @@ TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
          Triangle("3").substr(0, Triangle("3").size() - 2) +
              " MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,0;; }\n}\n",
          Result::Ok},
+        // Assimp reads a NUL byte as part of a word, as the look before it does.
+        {"a NUL byte where the vertex count belongs",
+         std::string("xof 0303txt 0032\nMesh Tri01 {") + '\0' + Triangle("3").substr(29),
+         Result::InvalidData},
+        {"NUL bytes before the material of a material list",
+         TriangleWithMaterials(std::string("1; 1; 0;; ") + '\0' + "\n Material Grey " + GreyMaterial),
+         Result::InvalidData},
         {"an unnamed mesh", "xof 0303txt 0032\nMesh {" + Triangle("3").substr(30), Result::Ok},
         {"a template named Mesh before the data",
          "xof 0303txt 0032\ntemplate Mesh { <3D82AB44-62DA-11cf-AB39-0020AF71E433> DWORD nVertices; }\n" +
