@@ -57,6 +57,19 @@ class XWords {
         return std::nullopt;
     }
 
+    // The next word as a whole number (see WholeNumber); nothing at the end or for another word.
+    std::optional<std::uint64_t> NextWholeNumber(std::uint64_t limit);
+
+    // After an object's kind: reads its optional name and the brace that opens its data. False
+    // when no brace follows (a reference, or the end).
+    bool OpensObject() {
+        auto next = Next();
+        if (next && *next != "{") {
+            next = Next();
+        }
+        return next && *next == "{";
+    }
+
   private:
     static bool IsSeparatorOrBrace(std::uint8_t c) { return c == ',' || c == ';' || c == '{' || c == '}'; }
 
@@ -86,6 +99,11 @@ std::optional<std::uint64_t> WholeNumber(std::string_view word, std::uint64_t li
     return value;
 }
 
+std::optional<std::uint64_t> XWords::NextWholeNumber(std::uint64_t limit) {
+    const auto word = Next();
+    return word ? WholeNumber(*word, limit) : std::nullopt;
+}
+
 std::string_view WithoutSign(std::string_view word) {
     return !word.empty() && (word[0] == '-' || word[0] == '+') ? word.substr(1) : word;
 }
@@ -97,17 +115,13 @@ bool IsNumber(std::string_view word) {
 
 // Reads the data of a Mesh or MeshNormals object, whose opening brace has just been read: a
 // count, that many vectors of three numbers, a face count (for normals, the mesh's), and the
-// faces, each a corner count and that many indices below the count (none negative). Returns the face count,
-// or nothing when the data does not follow that layout, a face has no corner or names a vector the object
-// does not have: Assimp's .X reader reads such faces through a null pointer, and its triangulation stops the
-// program on a face without corners.
+// faces, each a corner count and that many indices below the count (none negative). Returns the
+// face count, or nothing when the data does not follow that layout, a face has no corner or names
+// a vector the object does not have: Assimp's .X reader reads such faces through a null pointer,
+// and its triangulation stops the program on a face without corners.
 std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
                                        std::optional<std::uint64_t> faces) {
-    auto number = [&]() -> std::optional<std::uint64_t> {
-        const auto word = words.Next();
-        return word ? WholeNumber(*word, limit) : std::nullopt;
-    };
-    const auto vectors = number();
+    const auto vectors = words.NextWholeNumber(limit);
     if (!vectors || *vectors > limit) {
         return std::nullopt;
     }
@@ -117,17 +131,17 @@ std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
             return std::nullopt;
         }
     }
-    const auto stated = number();
+    const auto stated = words.NextWholeNumber(limit);
     if (!stated || *stated > limit || (faces && *stated != *faces)) {
         return std::nullopt;
     }
     for (std::uint64_t f = 0; f < *stated; ++f) {
-        const auto corners = number();
+        const auto corners = words.NextWholeNumber(limit);
         if (!corners || *corners == 0 || *corners > limit) {
             return std::nullopt;
         }
         for (std::uint64_t k = 0; k < *corners; ++k) {
-            const auto index = number();
+            const auto index = words.NextWholeNumber(limit);
             if (!index || *index >= *vectors) {
                 return std::nullopt;
             }
@@ -153,18 +167,14 @@ bool SkipObject(XWords& words) {
 // reference in braces. False when there is no index for a mesh with faces or an index names a
 // material the list does not hold: Assimp's .X reader reads either through a null pointer.
 bool MaterialListInRange(XWords& words, std::uint64_t limit, std::uint64_t meshFaces) {
-    auto number = [&]() -> std::optional<std::uint64_t> {
-        const auto word = words.Next();
-        return word ? WholeNumber(*word, limit) : std::nullopt;
-    };
-    const auto stated = number();
-    const auto count = number();
+    const auto stated = words.NextWholeNumber(limit);
+    const auto count = words.NextWholeNumber(limit);
     if (!stated || !count || *count > limit || (*count == 0 && meshFaces > 0)) {
         return false;
     }
     std::uint64_t highest = 0;
     for (std::uint64_t k = 0; k < *count; ++k) {
-        const auto index = number();
+        const auto index = words.NextWholeNumber(limit);
         if (!index) {
             return false;
         }
@@ -183,13 +193,9 @@ bool MaterialListInRange(XWords& words, std::uint64_t limit, std::uint64_t meshF
             }
             continue;
         }
-        // An object: its kind, an optional name, its brace. Only a Material counts.
+        // An object of any kind; only a Material counts.
         materials += *word == "Material" ? 1 : 0;
-        auto next = words.Next();
-        if (next && *next != "{") {
-            next = words.Next();
-        }
-        if (!next || *next != "{" || !SkipObject(words)) {
+        if (!words.OpensObject() || !SkipObject(words)) {
             return false;
         }
     }
@@ -229,14 +235,8 @@ bool XFileMeshDataConsistent(std::span<const std::uint8_t> bytes) {
         if (declaration || (!mesh && !materials && *word != "MeshNormals")) {
             continue;
         }
-        // The object's kind, an optional name, then the brace that opens its data; anything else
-        // is a reference.
-        auto next = words.Next();
-        if (next && *next != "{") {
-            next = words.Next();
-        }
-        if (!next || *next != "{") {
-            continue;
+        if (!words.OpensObject()) {
+            continue; // a reference
         }
         if (materials) {
             if (!MaterialListInRange(words, bytes.size(), meshFaces.value_or(0))) {
