@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -113,14 +115,17 @@ bool IsNumber(std::string_view word) {
     return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '.');
 }
 
+// The corner count of each face of a mesh.
+using FaceCorners = std::vector<std::uint64_t>;
+
 // Reads the data of a Mesh or MeshNormals object, whose opening brace has just been read: a
-// count, that many vectors of three numbers, a face count (for normals, the mesh's), and the
-// faces, each a corner count and that many indices below the count (none negative). Returns the
-// face count, or nothing when the data does not follow that layout, a face has no corner or names
-// a vector the object does not have: Assimp's .X reader reads such faces through a null pointer,
-// and its triangulation stops the program on a face without corners.
-std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
-                                       std::optional<std::uint64_t> faces) {
+// count, that many vectors of three numbers, a face count, and the faces, each a corner count and
+// that many indices below the count (none negative). Normals follow the faces of their mesh, MESH,
+// corner for corner. Returns each face's corner count, or nothing when the data does not follow
+// that layout, a face has no corner or names a vector the object does not have, or normals do not
+// match their mesh's faces: Assimp's .X reader reads such faces through a null pointer or past
+// their ends, and its triangulation stops the program on a face without corners.
+std::optional<FaceCorners> ReadFaces(XWords& words, std::uint64_t limit, const FaceCorners* mesh) {
     const auto vectors = words.NextWholeNumber(limit);
     if (!vectors || *vectors > limit) {
         return std::nullopt;
@@ -132,12 +137,13 @@ std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
         }
     }
     const auto stated = words.NextWholeNumber(limit);
-    if (!stated || *stated > limit || (faces && *stated != *faces)) {
+    if (!stated || *stated > limit || (mesh && *stated != mesh->size())) {
         return std::nullopt;
     }
+    FaceCorners faces;
     for (std::uint64_t f = 0; f < *stated; ++f) {
         const auto corners = words.NextWholeNumber(limit);
-        if (!corners || *corners == 0 || *corners > limit) {
+        if (!corners || *corners == 0 || *corners > limit || (mesh && *corners != (*mesh)[f])) {
             return std::nullopt;
         }
         for (std::uint64_t k = 0; k < *corners; ++k) {
@@ -146,8 +152,9 @@ std::optional<std::uint64_t> ReadFaces(XWords& words, std::uint64_t limit,
                 return std::nullopt;
             }
         }
+        faces.push_back(*corners);
     }
-    return stated;
+    return faces;
 }
 
 // Skips the rest of an object whose opening brace has just been read, nested objects included.
@@ -164,12 +171,13 @@ bool SkipObject(XWords& words) {
 
 // Reads the data of a MeshMaterialList object, whose opening brace has just been read: a material
 // count, a count of face indices and the indices, then the materials, each a Material object or a
-// reference in braces. False when there is no index for a mesh with faces or an index names a
-// material the list does not hold: Assimp's .X reader reads either through a null pointer.
+// reference in braces. There is one index for each face of the mesh, or a single one that Assimp
+// gives every face. False for any other count or an index naming a material the list does not
+// hold: Assimp's .X reader reads past the mesh's faces or through a null pointer.
 bool MaterialListInRange(XWords& words, std::uint64_t limit, std::uint64_t meshFaces) {
     const auto stated = words.NextWholeNumber(limit);
     const auto count = words.NextWholeNumber(limit);
-    if (!stated || !count || *count > limit || (*count == 0 && meshFaces > 0)) {
+    if (!stated || !count || *count > limit || (*count != meshFaces && (*count != 1 || meshFaces == 0))) {
         return false;
     }
     std::uint64_t highest = 0;
@@ -225,7 +233,8 @@ bool XFileMeshDataConsistent(std::span<const std::uint8_t> bytes) {
     }
     XWords words(bytes);
     // Of the last mesh read, which its normals and its material list follow.
-    std::optional<std::uint64_t> meshFaces;
+    FaceCorners meshFaces;
+    bool meshHasMaterials = false;
     std::string_view previous;
     while (const auto word = words.Next()) {
         const bool declaration = previous == "template";
@@ -239,17 +248,20 @@ bool XFileMeshDataConsistent(std::span<const std::uint8_t> bytes) {
             continue; // a reference
         }
         if (materials) {
-            if (!MaterialListInRange(words, bytes.size(), meshFaces.value_or(0))) {
+            // Assimp adds a second list's indices to the first's, past the mesh's faces.
+            if (meshHasMaterials || !MaterialListInRange(words, bytes.size(), meshFaces.size())) {
                 return false;
             }
+            meshHasMaterials = true;
             continue;
         }
-        const auto faces = ReadFaces(words, bytes.size(), mesh ? std::nullopt : meshFaces);
+        auto faces = ReadFaces(words, bytes.size(), mesh ? nullptr : &meshFaces);
         if (!faces) {
             return false;
         }
         if (mesh) {
-            meshFaces = faces;
+            meshFaces = std::move(*faces);
+            meshHasMaterials = false;
         }
     }
     return true;

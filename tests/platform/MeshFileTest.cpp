@@ -66,6 +66,15 @@ TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
         // from an empty list.
         {"a material list whose material is of an unknown kind",
          TriangleWithMaterials(std::string("1; 1; 0;; MateriaL Grey ") + GreyMaterial), Result::InvalidData},
+        // Found by the fuzzer: Assimp reads one material index for each index the file states,
+        // and gives the faces past the mesh's last the stray ones.
+        {"a material list with more indices than faces",
+         TriangleWithMaterials(std::string("1; 2; 0, 0;; Material Grey ") + GreyMaterial),
+         Result::InvalidData},
+        {"a second material list in the mesh",
+         TriangleWithMaterials(std::string("1; 1; 0;; Material Grey ") + GreyMaterial + " }\n" +
+                               " MeshMaterialList { 1; 1; 0;; Material Grey " + GreyMaterial),
+         Result::InvalidData},
         {"a material list without face indices",
          TriangleWithMaterials(std::string("1; 0;; Material Grey ") + GreyMaterial), Result::InvalidData},
         // Found by the fuzzer: Assimp takes the index for a large unsigned one.
@@ -82,6 +91,10 @@ TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
          Result::InvalidData},
         {"normals whose data is cut short by the closing brace",
          Triangle("3").substr(0, Triangle("3").size() - 2) + " MeshNormals { 2; 0.0;0.0;1.0;; }\n}\n",
+         Result::InvalidData},
+        {"normals whose face has fewer corners than the mesh's",
+         Triangle("3").substr(0, Triangle("3").size() - 2) +
+             " MeshNormals { 1; 0.0;0.0;1.0;; 1; 2;0,0;; }\n}\n",
          Result::InvalidData},
         {"normals as written",
          Triangle("3").substr(0, Triangle("3").size() - 2) +
