@@ -19,42 +19,33 @@ bool IsTextXFile(std::span<const std::uint8_t> bytes) {
            std::memcmp(bytes.data() + 8, "txt ", 4) == 0;
 }
 
-// The words of a text .X file after its header: names and numbers, and the braces as words of
-// their own. Strings, GUIDs and comments are skipped, and so are spaces and separators.
+// The words of a text .X file after its header, as Assimp's .X reader reads them: names, numbers
+// and anything else up to a space, a separator or a brace, and the braces as words of their own.
+// Comments, spaces and separators are skipped. Quotes are part of words, as in Assimp, which reads
+// a string whole only as a texture's file name (see TextureNamesHoldNoBraces).
 class XWords {
   public:
     explicit XWords(std::span<const std::uint8_t> bytes) : bytes(bytes), at(TextHeaderSize) {}
 
     std::optional<std::string_view> Next() {
         const std::size_t size = bytes.size();
-        while (at < size) {
+        while ((at = AfterSpacesAndComments(at)) < size) {
             const std::uint8_t c = bytes[at];
-            if (c == '"' || c == '<') {
-                // A string or a GUID: whatever digits it holds are no count.
-                const std::uint8_t close = c == '"' ? '"' : '>';
-                ++at;
-                while (at < size && bytes[at] != close) {
-                    ++at;
-                }
-                ++at;
-            } else if (c == '#' || (c == '/' && at + 1 < size && bytes[at + 1] == '/')) {
-                while (at < size && bytes[at] != '\n') {
-                    ++at;
-                }
-            } else if (c == '{' || c == '}') {
+            if (c == '{' || c == '}') {
                 ++at;
                 return Word(at - 1, at);
-            } else if (std::isspace(c) || c == ',' || c == ';') {
-                ++at;
-            } else {
-                // A name or a number, which runs to the next space, separator or brace as Assimp
-                // reads it: any other byte, a NUL too, is part of it.
-                const std::size_t start = at;
-                while (at < size && !std::isspace(bytes[at]) && !IsSeparatorOrBrace(bytes[at])) {
-                    ++at;
-                }
-                return Word(start, at);
             }
+            if (c == ',' || c == ';') {
+                ++at;
+                continue;
+            }
+            // A name or a number, which runs to the next space, separator or brace as Assimp
+            // reads it: any other byte, a NUL too, is part of it.
+            const std::size_t start = at;
+            while (at < size && !std::isspace(bytes[at]) && !IsSeparatorOrBrace(bytes[at])) {
+                ++at;
+            }
+            return Word(start, at);
         }
         return std::nullopt;
     }
@@ -72,8 +63,41 @@ class XWords {
         return next && *next == "{";
     }
 
+    // False when a string follows, after spaces and comments, that holds a brace or has no end.
+    // The position stays where it was.
+    bool NoBracedStringAhead() const {
+        const std::size_t size = bytes.size();
+        std::size_t from = AfterSpacesAndComments(at);
+        if (from >= size || bytes[from] != '"') {
+            return true;
+        }
+        for (++from; from < size && bytes[from] != '"'; ++from) {
+            if (bytes[from] == '{' || bytes[from] == '}') {
+                return false;
+            }
+        }
+        return from < size;
+    }
+
   private:
     static bool IsSeparatorOrBrace(std::uint8_t c) { return c == ',' || c == ';' || c == '{' || c == '}'; }
+
+    std::size_t AfterSpacesAndComments(std::size_t from) const {
+        const std::size_t size = bytes.size();
+        while (from < size) {
+            const std::uint8_t c = bytes[from];
+            if (c == '#' || (c == '/' && from + 1 < size && bytes[from + 1] == '/')) {
+                while (from < size && bytes[from] != '\n') {
+                    ++from;
+                }
+            } else if (std::isspace(c)) {
+                ++from;
+            } else {
+                break;
+            }
+        }
+        return from;
+    }
 
     std::string_view Word(std::size_t start, std::size_t end) const {
         return {reinterpret_cast<const char*>(bytes.data()) + start, end - start};
@@ -210,6 +234,20 @@ bool MaterialListInRange(XWords& words, std::uint64_t limit, std::uint64_t meshF
     return false;
 }
 
+// Assimp reads a material's texture file name as a string, braces and all, but every other string
+// as words, like the look here. A brace in a texture's name would put the two readings out of
+// step, so a file with one is refused.
+bool TextureNamesHoldNoBraces(std::span<const std::uint8_t> bytes) {
+    XWords words(bytes);
+    while (const auto word = words.Next()) {
+        if ((*word == "TextureFilename" || *word == "TextureFileName") && words.OpensObject() &&
+            !words.NoBracedStringAhead()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool XFileCountsFitSize(std::span<const std::uint8_t> bytes) {
@@ -230,6 +268,9 @@ bool XFileCountsFitSize(std::span<const std::uint8_t> bytes) {
 bool XFileMeshDataConsistent(std::span<const std::uint8_t> bytes) {
     if (!IsTextXFile(bytes)) {
         return true;
+    }
+    if (!TextureNamesHoldNoBraces(bytes)) {
+        return false;
     }
     XWords words(bytes);
     // Of the last mesh read, which its normals and its material list follow.

@@ -25,6 +25,11 @@ std::string TriangleWithMaterials(const std::string& list) {
 
 constexpr const char* GreyMaterial = "{ 0.5;0.5;0.5;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }";
 
+// The grey material with a texture of that file name.
+std::string TexturedGrey(const std::string& file) {
+    return "{ 0.5;0.5;0.5;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"" + file + "\"; } }";
+}
+
 // One triangle; COUNT is the vertex count the file states.
 std::string Triangle(const std::string& count) {
     return "xof 0303txt 0032\nMesh Tri01 {\n " + count +
@@ -106,6 +111,24 @@ TEST(MeshFiles, CountsBeyondTheFileAndFacesBeyondTheVerticesAreRefused) {
          Result::InvalidData},
         {"NUL bytes before the material of a material list",
          TriangleWithMaterials(std::string("1; 1; 0;; ") + '\0' + "\n Material Grey " + GreyMaterial),
+         Result::InvalidData},
+        // Found by the fuzzer: Assimp reads a quote in an unknown object as part of a word, so the
+        // material list after it is read, and its misspelled material leaves the list empty.
+        {"a stray quote before a material list",
+         TriangleWithMaterials(std::string("1; 1; 0;; MateriaL Grey ") + GreyMaterial)
+                 .insert(Triangle("3").size() - 2, " Junk { \"; }\n") +
+             "Material Other { 0.5;0.5;0.5;1.0;; 1.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { "
+             "\"grey.png\"; } }\n",
+         Result::InvalidData},
+        {"a texture name with spaces",
+         TriangleWithMaterials(std::string("1; 1; 0;; Material Grey ") + TexturedGrey("grey tex.png")),
+         Result::Ok},
+        {"a texture name holding a brace",
+         TriangleWithMaterials(std::string("1; 1; 0;; Material Grey ") + TexturedGrey("gr}ey.png")),
+         Result::InvalidData},
+        {"a texture name without its end",
+         TriangleWithMaterials(std::string("1; 1; 0;; Material Grey ") +
+                               TexturedGrey("grey.png").substr(0, 80)),
          Result::InvalidData},
         {"an unnamed mesh", "xof 0303txt 0032\nMesh {" + Triangle("3").substr(30), Result::Ok},
         {"a template named Mesh before the data",
