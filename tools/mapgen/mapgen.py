@@ -260,6 +260,9 @@ def tutorial():
     # B: the walk, with the step to jump onto halfway; its east wall closes A's west side.
     b += room(-27, -26, 9.75, -22, f, 5, concrete,
               doors={"north": [(-27, -22, None)], "east": [(-25.5, -22.5, 3)]})
+    # B's east wall ends at its own north wall; the rest of A's west side, up to A's north wall,
+    # is closed here, or A would open onto the void between B and E.
+    b.append(Brush((9.75, f, -21.75), (10, f + 3, -17.75), lockers.wall))
     b.append(step(-6, -26, -4, -22, f, 0.75))
     # D: up the west end; the way on is east.
     b += room(-27, -22, -22, -8, f, 5, concrete, open_sides=("south",),
