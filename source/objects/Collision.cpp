@@ -99,11 +99,38 @@ bool BeamHit(const LevelPolygon& polygon, const Vec3& direction, const Vec3& ori
     });
 }
 
-// The contact pass's work on one polygon of unit normal n that was not passed over: true when
-// the box touched it, the contact then applied to the player.
-bool TouchPolygon(const LevelPolygon& polygon, const Vec3& n, const std::array<Vec3, 8>& corners,
-                  GameObject& player) {
-    PhysicsBody& body = player.body;
+// The corners of the player's unrotated, scaled box at `position`.
+std::array<Vec3, 8> BoxCorners(const GameObject& player, const Vec3& position) {
+    std::array<Vec3, 8> corners;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3& c = player.body.box.corners[k];
+        corners[k] = position + Vec3{player.scale.x * c.x, player.scale.y * c.y, player.scale.z * c.z};
+    }
+    return corners;
+}
+
+Vec3 Centre(const std::array<Vec3, 8>& corners) {
+    Vec3 sum;
+    for (const Vec3& c : corners) {
+        sum += c;
+    }
+    return sum * 0.125f;
+}
+
+// Where a box edge meets a polygon the box touches: the edge's direction, from its end lower
+// along the normal, and the distance along it to the polygon.
+struct Touch {
+    Vec3 dir;
+    float t = 0;
+};
+
+// Whether the box touches the polygon of unit normal n, as the contact pass sees it: a box edge,
+// shifted back along n by the skin, crosses the polygon, the box is not moving away from it, and
+// its centre is in front of it. A box whose centre lies behind a polygon reaches it from the
+// wrong side: the far face of a wall thinner than the box belongs to the room beyond, and
+// answering it would push the player through the wall.
+bool FindTouch(const LevelPolygon& polygon, const Vec3& n, const std::array<Vec3, 8>& corners,
+               const PhysicsBody& body, Touch& touch) {
     const float vn = platform::Dot(body.velocity, n);
     const float upness = platform::Dot(body.up, n);
     if (vn > 0 || (vn == 0 && upness < 0)) {
@@ -112,8 +139,11 @@ bool TouchPolygon(const LevelPolygon& polygon, const Vec3& n, const std::array<V
     if (polygon.vertices.empty()) {
         return false;
     }
-    const float skin = upness > 0.9f ? 0.13f : 0.15f;
     const Vec3 p0 = Corner(polygon, 0);
+    if (platform::Dot(Centre(corners) - p0, n) < 0) {
+        return false;
+    }
+    const float skin = upness > 0.9f ? 0.13f : 0.15f;
     std::array<Vec3, 8> shifted;
     std::array<bool, 8> side;
     for (int k = 0; k < 8; ++k) {
@@ -133,31 +163,71 @@ bool TouchPolygon(const LevelPolygon& polygon, const Vec3& n, const std::array<V
             const Vec3 start = otherLower ? other : shifted[i];
             const Vec3 e = (otherLower ? shifted[i] : other) - start;
             const float len = platform::Length(e);
-            const Vec3 dir = e / len;
-            float t = 0;
+            touch.dir = e / len;
             const bool touched = AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
-                return RayTriangle(a, b, c, &n, start, dir, &len, &t);
+                return RayTriangle(a, b, c, &n, start, touch.dir, &len, &touch.t);
             });
-            if (!touched) {
-                continue;
+            if (touched) {
+                return true;
             }
-            const Vec3 gravity = -9.8f * body.up * body.mass;
-            body.force += n * platform::Dot(gravity, -n);
-            const float upVelocity = platform::Dot(body.velocity, body.up);
-            if (std::fabs(upness - 1.0f) < 0.001f && -upVelocity > 9.0f) {
-                player.health -= std::floor((platform::Length(body.velocity) - 9.0f) * 10.0f);
-            }
-            body.velocity -= n * platform::Dot(body.velocity, n);
-            if (platform::Dot(dir, n) > 0 && t > 0.15f) {
-                player.position += n * (t - 0.075f);
-            }
-            if (upness > 0) {
-                body.onGround = true;
-            }
-            return true;
         }
     }
     return false;
+}
+
+// The contact with a touched polygon of unit normal n: gravity's pull into it cancelled, the
+// velocity along n taken away, a box that sank in pushed out, and a landing on a surface facing
+// exactly along up faster than 9 hurts. Only a surface that faces up and that the player is not
+// rising from is ground to jump from: a wall, or a surface left behind, never is.
+void ApplyContact(const Vec3& n, const Touch& touch, GameObject& player) {
+    PhysicsBody& body = player.body;
+    const float upness = platform::Dot(body.up, n);
+    const Vec3 gravity = -9.8f * body.up * body.mass;
+    body.force += n * platform::Dot(gravity, -n);
+    const float upVelocity = platform::Dot(body.velocity, body.up);
+    if (std::fabs(upness - 1.0f) < 0.001f && -upVelocity > 9.0f) {
+        // Health stops at 0: the player's next update removes it.
+        player.health =
+            std::fmax(player.health - std::floor((platform::Length(body.velocity) - 9.0f) * 10.0f), 0.0f);
+    }
+    body.velocity -= n * platform::Dot(body.velocity, n);
+    if (platform::Dot(touch.dir, n) > 0 && touch.t > 0.15f) {
+        player.position += n * (touch.t - 0.075f);
+    }
+    if (upness >= StandingLimit && upVelocity <= 0) {
+        body.onGround = true;
+    }
+}
+
+// The contact pass's work on one polygon of unit normal n that was not passed over: true when
+// the box touched it, the contact then applied to the player.
+bool TouchPolygon(const LevelPolygon& polygon, const Vec3& n, const std::array<Vec3, 8>& corners,
+                  GameObject& player) {
+    Touch touch;
+    if (!FindTouch(polygon, n, corners, player.body, touch)) {
+        return false;
+    }
+    ApplyContact(n, touch, player);
+    return true;
+}
+
+// The box around the corners, grown by the larger skin that the contact pass shifts them by; a
+// box that is not finite (the index then names every polygon).
+void ContactBounds(const std::array<Vec3, 8>& corners, Vec3& lo, Vec3& hi) {
+    lo = corners[0];
+    hi = corners[0];
+    for (const Vec3& c : corners) {
+        lo = {std::fmin(lo.x, c.x), std::fmin(lo.y, c.y), std::fmin(lo.z, c.z)};
+        hi = {std::fmax(hi.x, c.x), std::fmax(hi.y, c.y), std::fmax(hi.z, c.z)};
+    }
+    const float skin = 0.1502f;
+    lo -= Vec3{skin, skin, skin};
+    hi += Vec3{skin, skin, skin};
+    for (const Vec3& c : corners) {
+        if (!Finite(c)) {
+            lo.x = std::numeric_limits<float>::quiet_NaN();
+        }
+    }
 }
 
 } // namespace
@@ -263,6 +333,55 @@ BeamTrace TraceBeam(LevelView level, const Vec3& direction, const Vec3& origin) 
     return trace;
 }
 
+bool SegmentEntersLevel(LevelView level, const Vec3& origin, const Vec3& motion, float& t, Vec3& normal) {
+    const float length = platform::Length(motion);
+    if (!(length > 0) || !std::isfinite(length) || !Finite(origin)) {
+        return false;
+    }
+    const Vec3 d = motion / length;
+    float best = length;
+    std::uint32_t bestIndex = NoPolygon;
+    // Of polygons entered at the same distance the first in level order wins, whatever order the
+    // index names them in.
+    auto consider = [&](std::uint32_t i) {
+        const LevelPolygon& polygon = level[i];
+        const Vec3 n = platform::Normalize(Normal(polygon));
+        if (!(platform::Dot(d, n) < 0)) {
+            return;
+        }
+        if (polygon.vertices.size() < 3) {
+            return;
+        }
+        const float at = -platform::Dot(n, origin - Corner(polygon, 0)) / platform::Dot(n, d);
+        if (!(at >= 0 && at <= best)) {
+            return;
+        }
+        // Inclusive on every edge: a segment through a fan's diagonal or a polygon's rim enters.
+        const Vec3 p = origin + at * d;
+        const bool enters = AnyFanTriangle(polygon, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+            const Barycentric uv = Coordinates(b - a, c - a, p - a);
+            return uv.u >= 0 && uv.v >= 0 && uv.u + uv.v <= 1;
+        });
+        if (enters && (at < best || bestIndex == NoPolygon || (at == best && i < bestIndex))) {
+            best = at;
+            bestIndex = i;
+            normal = n;
+        }
+    };
+    const LevelIndex* index = level.Index();
+    if (!index) {
+        for (std::uint32_t i = 0; i < level.size(); ++i) {
+            consider(i);
+        }
+    } else {
+        index->AlongRay(origin, d, best, consider);
+    }
+    if (bestIndex != NoPolygon) {
+        t = best / length;
+    }
+    return bestIndex != NoPolygon;
+}
+
 GameObject* PickObject(const ObjectList& candidates, const ObjectList& bombs, const GameObject* skip,
                        const Vec3& direction, const Vec3& origin, float* t) {
     float best = Far;
@@ -289,11 +408,7 @@ GameObject* PickObject(const ObjectList& candidates, const ObjectList& bombs, co
 }
 
 void LevelContactPass(LevelView level, GameObject& player) {
-    std::array<Vec3, 8> corners;
-    for (int k = 0; k < 8; ++k) {
-        const Vec3& c = player.body.box.corners[k];
-        corners[k] = player.position + Vec3{player.scale.x * c.x, player.scale.y * c.y, player.scale.z * c.z};
-    }
+    const std::array<Vec3, 8> corners = BoxCorners(player, player.position);
     const LevelIndex* index = level.Index();
     if (!index) {
         Vec3 previous;
@@ -312,20 +427,8 @@ void LevelContactPass(LevelView level, GameObject& player) {
     }
     // Only polygons near the box can be touched; the others matter only as the walk over all of
     // them would pass them, each one (unless passed over) forgetting the normal just touched.
-    Vec3 lo = corners[0], hi = corners[0];
-    for (const Vec3& c : corners) {
-        lo = {std::fmin(lo.x, c.x), std::fmin(lo.y, c.y), std::fmin(lo.z, c.z)};
-        hi = {std::fmax(hi.x, c.x), std::fmax(hi.y, c.y), std::fmax(hi.z, c.z)};
-    }
-    // The corners are shifted by up to the larger skin along a unit normal.
-    const float skin = 0.1502f;
-    lo -= Vec3{skin, skin, skin};
-    hi += Vec3{skin, skin, skin};
-    for (const Vec3& c : corners) {
-        if (!Finite(c)) {
-            lo.x = std::numeric_limits<float>::quiet_NaN(); // the index then names every polygon
-        }
-    }
+    Vec3 lo, hi;
+    ContactBounds(corners, lo, hi);
     std::vector<std::uint32_t> nearby;
     index->Near(lo, hi, nearby);
     std::uint32_t lastTouched = NoPolygon;
@@ -341,6 +444,84 @@ void LevelContactPass(LevelView level, GameObject& player) {
         if (TouchPolygon(polygon, n, corners, player)) {
             lastTouched = i;
         }
+    }
+}
+
+namespace {
+
+// Half the smallest side of the player's box: a step no longer than this cannot carry the centre
+// past a polygon the box was not already touching. Zero for a box without extent.
+float SafeStep(const GameObject& player) {
+    // Corner 7 takes every coordinate from the box's max, corner 0 from its min.
+    const Vec3 extent = player.body.box.corners[7] - player.body.box.corners[0];
+    const float smallest =
+        std::fmin(std::fabs(player.scale.x * extent.x),
+                  std::fmin(std::fabs(player.scale.y * extent.y), std::fabs(player.scale.z * extent.z)));
+    return 0.45f * smallest;
+}
+
+// Whether the box at `position` touches a polygon whose plane the box's centre would reach or
+// pass by `end`: the next contact pass would no longer see it, so the motion must stop here.
+bool LosesATouch(LevelView level, const GameObject& player, const Vec3& position, const Vec3& end) {
+    const std::array<Vec3, 8> corners = BoxCorners(player, position);
+    const Vec3 endCentre = Centre(BoxCorners(player, end));
+    auto loses = [&](const LevelPolygon& polygon) {
+        const Vec3 n = platform::Normalize(Normal(polygon));
+        Touch touch;
+        return FindTouch(polygon, n, corners, player.body, touch) &&
+               platform::Dot(endCentre - Corner(polygon, 0), n) <= 0;
+    };
+    const LevelIndex* index = level.Index();
+    if (!index) {
+        for (const LevelPolygon& polygon : level) {
+            if (loses(polygon)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    Vec3 lo, hi;
+    ContactBounds(corners, lo, hi);
+    std::vector<std::uint32_t> nearby;
+    index->Near(lo, hi, nearby);
+    for (std::uint32_t i : nearby) {
+        if (loses(level[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void SweptMove(LevelView level, GameObject& player, float dt) {
+    PhysicsBody& body = player.body;
+    const float step = SafeStep(player);
+    float remaining = dt;
+    // Each stop takes away the velocity into a polygon, so a few stops end any motion; the bound
+    // only guards against a level whose polygons keep answering.
+    for (int stop = 0; stop < 16; ++stop) {
+        const Vec3 motion = body.velocity * remaining;
+        const float length = platform::Length(motion);
+        if (!(step > 0) || !(length > step) || !std::isfinite(length)) {
+            player.position += motion;
+            return;
+        }
+        const int steps = static_cast<int>(std::fmin(std::ceil(length / step), 100000.0f));
+        const Vec3 start = player.position;
+        const Vec3 end = start + motion;
+        int k = 1;
+        while (k < steps &&
+               !LosesATouch(level, player, start + motion * (static_cast<float>(k) / steps), end)) {
+            ++k;
+        }
+        if (k == steps) {
+            player.position = end;
+            return;
+        }
+        player.position = start + motion * (static_cast<float>(k) / steps);
+        LevelContactPass(level, player);
+        remaining *= 1.0f - static_cast<float>(k) / steps;
     }
 }
 

@@ -45,6 +45,11 @@ struct BeamTrace {
 };
 BeamTrace TraceBeam(LevelView level, const platform::Vec3& direction, const platform::Vec3& origin);
 
+// Where the segment from origin to origin + motion first enters a polygon through its front:
+// true with the fraction t (0..1) of the motion and the polygon's unit normal.
+bool SegmentEntersLevel(LevelView level, const platform::Vec3& origin, const platform::Vec3& motion, float& t,
+                        platform::Vec3& normal);
+
 // The nearest object along the ray among `candidates` (except skip) and then all `bombs`,
 // spheres of scale.x x radius about their positions, through walls; null when none lies ahead.
 // t receives the distance (in direction lengths) of the object returned.
@@ -57,5 +62,16 @@ GameObject* PickObject(const ObjectList& candidates, const ObjectList& bombs, co
 // 0.15 in, sets onGround on surfaces facing up, and a landing on a surface facing exactly
 // along up faster than 9 costs floor((speed - 9) x 10) health.
 void LevelContactPass(LevelView level, GameObject& player);
+
+// A contact sets onGround only on a surface whose unit normal has at least this cosine with up
+// (slopes up to 45 degrees) and only while the player is not rising from it.
+inline constexpr float StandingLimit = 0.7071f;
+
+// Moves the player by velocity x dt. A motion short enough that the next contact pass still
+// sees every polygon the box meets on the way (half the box's smallest side) is one plain step,
+// as it always was. A longer one is walked in such steps: where the box touches a polygon that
+// the centre would have passed by the end, the player stops for a contact pass and goes on
+// with what that leaves of its velocity and of dt. So no speed carries the box through a wall.
+void SweptMove(LevelView level, GameObject& player, float dt);
 
 } // namespace objects

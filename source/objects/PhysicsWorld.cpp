@@ -204,8 +204,18 @@ void PhysicsWorld::Step(LevelView level, ObjectList& bodies, float dt) {
         s.torque = -AngularDamping * s.angularVelocity;
     }
     for (auto& o : bodies) {
-        Integrate(*o, o->body.states[sourceIndex], o->body.states[targetIndex], dt);
-        UpdateWorldBox(*o, o->body.states[targetIndex]);
+        const RigidState& s = o->body.states[sourceIndex];
+        RigidState& t = o->body.states[targetIndex];
+        Integrate(*o, s, t, dt);
+        // A step long enough to carry the centre through a surface stops just in front of it,
+        // the box then across the surface, so the contacts below bounce it back: no speed takes
+        // a body through a wall.
+        float at = 0;
+        Vec3 n;
+        if (SegmentEntersLevel(level, s.position, t.position - s.position, at, n)) {
+            t.position = s.position + at * (t.position - s.position) + 0.01f * n;
+        }
+        UpdateWorldBox(*o, t);
     }
     const LevelIndex* index = level.Index();
     if (index) {

@@ -61,6 +61,7 @@ bool Player::Control(const PlayerControls& c, const PlayerView& view, float dt) 
     using platform::Normalize;
     PhysicsBody& b = body;
     // 1. Orientation: while the view turns to a new floor the mouse does not turn the player.
+    const bool turning = b.upBlend < 1;
     Vec3 g;
     if (b.upBlend < 1) {
         b.upBlend = std::min(b.upBlend + dt, 1.0f);
@@ -86,19 +87,22 @@ bool Player::Control(const PlayerControls& c, const PlayerView& view, float dt) 
         b.velocity += JumpSpeed * g;
         moved = true;
     }
+    // While the view turns (its last frame too), `right` is still the old floor's and may point along the new
+    // up; walking then keeps to the new floor, or a held strafe key would add speed along up every frame,
+    // which the next frame keeps, and carry the player away from any floor.
+    auto walk = [&](const Vec3& direction) {
+        b.velocity += turning ? direction - b.up * platform::Dot(direction, b.up) : direction;
+        moved = true;
+    };
     if (c.left) {
-        b.velocity += -WalkSpeed * b.right;
-        moved = true;
+        walk(-WalkSpeed * b.right);
     } else if (c.right) {
-        b.velocity += WalkSpeed * b.right;
-        moved = true;
+        walk(WalkSpeed * b.right);
     }
     if (c.forward) {
-        b.velocity += WalkSpeed * b.forward;
-        moved = true;
+        walk(WalkSpeed * b.forward);
     } else if (c.back) {
-        b.velocity += -WalkSpeed * b.forward;
-        moved = true;
+        walk(-WalkSpeed * b.forward);
     }
     if (c.crouchPressed) {
         scale = {1, 1, 1};
@@ -139,6 +143,11 @@ void Player::TurnGravity(const Vec3& n, const PlayerView& view) {
     b.up = newUp;
     b.previousForward = b.forward;
     b.forward = platform::Cross(b.right, b.up);
+    // A new up along `right` leaves no walking direction across it: keep the old forward's
+    // part that lies on the new floor instead.
+    if (platform::Length(b.forward) < 1e-4f) {
+        b.forward = platform::Normalize(b.previousForward - b.up * platform::Dot(b.previousForward, b.up));
+    }
     if (view.bombs) {
         for (auto& bomb : *view.bombs) {
             if (platform::Length(bomb->position - position) < BombReach) {
@@ -165,7 +174,7 @@ void Player::MotionStep(LevelView level, ObjectList& players, float dt) {
     LevelContactPass(level, *player);
     b.acceleration = b.force * (1 / b.mass);
     b.velocity += b.acceleration * dt;
-    player->position += b.velocity * dt;
+    SweptMove(level, *player, dt);
 }
 
 void Player::SelectNextWeapon() {

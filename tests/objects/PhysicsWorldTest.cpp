@@ -214,3 +214,36 @@ TEST(PhysicsWorld, ABodyOfClassTwoIsSimulatedButKeepsItsPlacement) {
 }
 
 } // namespace
+
+namespace {
+
+struct BombThrow {
+    Vec3 direction;
+    float speed;
+};
+
+class FastBomb : public ::testing::TestWithParam<BombThrow> {};
+
+// However fast a bomb flies at a wall thinner than its step, it bounces off and stays in the
+// room: its centre never passes a surface.
+TEST_P(FastBomb, StaysInTheRoom) {
+    const auto level = testing_support::ClosedRoom({-8, 0, -8}, {8, 4, 8}, 0.25f);
+    PhysicsWorld world;
+    Bodies b;
+    Block& bomb = b.Add({0, 2, 0}, 0.1f);
+    const Vec3 v = GetParam().speed * platform::Normalize(GetParam().direction);
+    bomb.State(0).velocity = bomb.State(1).velocity = v;
+    for (int frame = 0; frame < 50; ++frame) {
+        world.Step(level, b.list, 0.04f);
+        const Vec3& p = bomb.position;
+        ASSERT_TRUE(p.x > -8 && p.x < 8 && p.y > 0 && p.y < 4 && p.z > -8 && p.z < 8)
+            << "frame " << frame << " at " << p.x << " " << p.y << " " << p.z;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsWorld, FastBomb,
+                         ::testing::Values(BombThrow{{1, 0, 0}, 10}, BombThrow{{1, 0, 0}, 40},
+                                           BombThrow{{0, 0, -1}, 100}, BombThrow{{0, 1, 0}, 40},
+                                           BombThrow{{0, -1, 0}, 100}, BombThrow{{-1, 0.2f, 0.7f}, 250}));
+
+} // namespace

@@ -147,8 +147,10 @@ TEST_P(GravityTurn, WallsTurnGravityFloorsAndEmptySpaceDoNot) {
         EXPECT_EQ(p.body.upBlend, 0) << tc.what;
         ExpectVec(p.body.previousUp, {0, 1, 0});
         ExpectVec(p.body.previousForward, {0, 0, 1});
-        // forward = right x new up, with right (1, 0, 0).
-        ExpectVec(p.body.forward, platform::Cross({1, 0, 0}, tc.newUp));
+        // forward = right x new up, with right (1, 0, 0); a new up along right leaves the old
+        // forward (0, 0, 1) where it lies across it.
+        const Vec3 across = platform::Cross({1, 0, 0}, tc.newUp);
+        ExpectVec(p.body.forward, platform::Length(across) > 0 ? across : Vec3{0, 0, 1});
     } else {
         ExpectVec(p.body.up, {0, 1, 0});
         EXPECT_EQ(p.body.upBlend, 1) << tc.what;

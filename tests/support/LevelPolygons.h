@@ -17,4 +17,11 @@ objects::LevelPolygon PolygonOf(const std::vector<platform::Vec3>& corners, plat
 // from (-5, -7) to (6, 5) in x, z, away from the corners of a unit box standing at the origin.
 objects::LevelPolygon TestFloor(float y = 0);
 
+// The six outward faces of the solid box lo..hi, as a compiled level holds a lone brush.
+std::vector<objects::LevelPolygon> SolidBox(platform::Vec3 lo, platform::Vec3 hi);
+
+// A closed room: the open space lo..hi inside floor, ceiling and four walls `wall` thick, every
+// face of each slab kept (the few faces where slabs meet lie out of a player's reach).
+std::vector<objects::LevelPolygon> ClosedRoom(platform::Vec3 lo, platform::Vec3 hi, float wall);
+
 } // namespace testing_support
