@@ -3,7 +3,11 @@
 #include "CWADException.h"
 #include "CmfWriter.h"
 #include "DegeneratePolygonError.h"
+#include "LeakCheck.h"
 #include "MapReader.h"
+#include "PointFile.h"
+
+#include <cmath>
 
 namespace {
 
@@ -19,6 +23,10 @@ std::string Compiler::BaseName(const std::string& argument) {
 
 std::string Compiler::OutputName(const std::string& baseName) {
     return baseName.substr(0, baseName.size() - 3) + "cmf";
+}
+
+std::string Compiler::PointFileName(const std::string& baseName) {
+    return baseName.substr(0, baseName.size() - 3) + "pts";
 }
 
 void Compiler::Line(const std::string& text) {
@@ -57,7 +65,8 @@ int Compiler::Run(const std::vector<std::string>& arguments) {
     const std::string outputName = OutputName(baseName);
     Line("Parsing " + baseName + "...");
     try {
-        MapReader reader(out, err, {directory, false});
+        // The leak check needs the world's brushes as solids, not only their united polygons.
+        MapReader reader(out, err, {directory, true});
         std::vector<MapEntity> entities;
         TextureTable textures;
         if (!reader.Load(baseName, entities, textures)) {
@@ -67,6 +76,7 @@ int Compiler::Run(const std::vector<std::string>& arguments) {
         std::string error;
         switch (CmfWriter::Write(entities, textures, directory / outputName, error)) {
         case CmfWriter::Result::Written:
+            ReportLeak(baseName, entities);
             return 0;
         case CmfWriter::Result::NoWadPair:
             Line("Unable to find WAD files used in map!");
@@ -88,4 +98,24 @@ int Compiler::Run(const std::vector<std::string>& arguments) {
         return 3;
     }
     return 1;
+}
+
+void Compiler::ReportLeak(const std::string& baseName, const std::vector<MapEntity>& entities) {
+    const std::string pointFileName = PointFileName(baseName);
+    std::string error;
+    const std::optional<Leak> leak = LeakCheck::Find(entities);
+    if (!leak) {
+        if (!PointFile::Remove(directory / pointFileName, error)) {
+            err << pointFileName << ": cannot remove: " << error << '\n' << std::flush;
+        }
+        return;
+    }
+    const Vector3& near = leak->path.back();
+    err << baseName << ": warning: leak: " << leak->className << " at (" << leak->origin
+        << ") can reach the outside near (" << std::lround(near.x) << ' ' << std::lround(near.y) << ' '
+        << std::lround(near.z) << ")\n"
+        << std::flush;
+    if (!PointFile::Write(directory / pointFileName, leak->path, error)) {
+        err << pointFileName << ": cannot write: " << error << '\n' << std::flush;
+    }
 }

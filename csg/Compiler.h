@@ -1,5 +1,8 @@
-// The compiler driver: command line, output name, the reader, the writer, and the exit status.
+// The compiler driver: command line, output name, the reader, the writer, the leak check, and the
+// exit status.
 #pragma once
+
+#include "MapEntity.h"
 
 #include <filesystem>
 #include <ostream>
@@ -23,12 +26,18 @@ class Compiler {
     static std::string BaseName(const std::string& argument);
     // The base name with its last three characters replaced by "cmf" (level.map -> level.cmf).
     static std::string OutputName(const std::string& baseName);
+    // The same with "pts": where the way of a leak goes (level.map -> level.pts).
+    static std::string PointFileName(const std::string& baseName);
 
   private:
     void Line(const std::string& text);
     // The two usage lines on `out`.
     void Usage();
     static bool IsHelpRequest(const std::string& argument);
+    // The step after a level is written: a warning on `err` and the point file for the first
+    // entity that reaches the outside, or the removal of a point file an earlier compile left
+    // when the level is sealed. It never changes the exit status or the level.
+    void ReportLeak(const std::string& baseName, const std::vector<MapEntity>& entities);
 
     std::ostream& out;
     std::ostream& err;

@@ -15,6 +15,7 @@ struct Property {
 struct MapEntity {
     std::vector<Property> properties;
     std::vector<Polygon> polygons;
-    // Only filled when the reader is asked to keep them (tests compare the output with the solids).
+    // Only filled when the reader is asked to keep them: the leak check's solids, and the tests'
+    // to compare the output with.
     std::vector<Brush> brushes;
 };

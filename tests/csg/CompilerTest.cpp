@@ -239,6 +239,12 @@ TEST(CsgProgram, RealProgramStreamsAndStatus) {
          "Parsing level.map...\nEntities:\t0\nPolygons:\t0\nTextures:\t0\n"
          "Unable to find WAD files used in map!\n",
          "level.map: the map holds no entity\n", false},
+        // An entity outside every brush leaks where it stands: a warning, and still a level.
+        {"leak", "level.map", goodMap + "{\n\"classname\" \"target\"\n\"origin\" \"1000 -2000 3000\"\n}\n", 0,
+         "Parsing level.map...\nEntities:\t2\nPolygons:\t6\nTextures:\t1\n",
+         "level.map: warning: leak: target at (1000 -2000 3000) can reach the outside near (1000 -2000 "
+         "3000)\n",
+         true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

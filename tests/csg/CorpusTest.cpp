@@ -1,12 +1,15 @@
 // Real maps from other people's editors: each compiles, reads back field for field through the
-// test's own reader, its polygons form a clean hull, and no surface outside the other brushes
-// is lost.
+// test's own reader, its polygons form a clean hull, no surface outside the other brushes is
+// lost, and a leak found in it runs through open space.
 #include "CmfFile.h"
 #include "CmfWriter.h"
 #include "CorpusScratch.h"
+#include "Flood.h"
 #include "HullChecks.h"
+#include "LeakCheck.h"
 #include "MapReader.h"
 #include "TestSupport.h"
+#include "WayChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,17 @@ TEST_P(CsgCorpus, CompilesReadsBackFormsACleanHullAndKeepsOutsideSurface) {
     {
         SCOPED_TRACE("outside surface kept");
         ExpectOutsideSurfaceKept(build.model.entities);
+    }
+    {
+        // Whether a real map is sealed is not known here; a leak it is said to have must be real.
+        SCOPED_TRACE("leak check");
+        if (const std::optional<Leak> leak = LeakCheck::Find(build.model.entities)) {
+            std::istringstream numbers(leak->origin);
+            Vector3 origin;
+            numbers >> origin.x >> origin.y >> origin.z;
+            ExpectWayThroughOpenSpace(leak->path, build.model.entities[0].brushes, origin,
+                                      2 * Flood::startReach);
+        }
     }
 }
 

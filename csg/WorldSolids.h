@@ -1,0 +1,39 @@
+// The world brushes as one solid: points and straight lines against their union. Where two
+// brushes meet, the face they share lies inside the union though it is on the surface of each:
+// a line along it crosses neither brush, and only a look to every side of its points shows it
+// buried.
+#pragma once
+
+#include "ConvexSolid.h"
+#include "Vector3.h"
+
+#include <vector>
+
+class WorldSolids {
+  public:
+    // How far to every side a point is looked at, in map units: past the tolerance of a single
+    // brush's tests, well short of any opening that matters.
+    static constexpr double lookAside = 5 * ConvexSolid::tolerance;
+
+    // `solids` must not be empty.
+    explicit WorldSolids(std::vector<ConvexSolid> solids);
+
+    const std::vector<ConvexSolid>& Solids() const { return solids; }
+    // The box round every solid.
+    const Vector3& Low() const { return low; }
+    const Vector3& High() const { return high; }
+
+    // True when the point lies inside a brush, or where brushes meet with brush on every side.
+    bool Inside(const Vector3& point) const;
+    // True when the straight line crosses no brush and runs nowhere between brushes that meet;
+    // looked at every quarter unit along it.
+    bool Clear(const Vector3& from, const Vector3& to) const;
+
+  private:
+    std::vector<const ConvexSolid*> Near(const Vector3& from, const Vector3& to) const;
+    static bool Buried(const Vector3& point, const std::vector<const ConvexSolid*>& near);
+
+    std::vector<ConvexSolid> solids;
+    Vector3 low;
+    Vector3 high;
+};

@@ -1,0 +1,273 @@
+// The leak check through the compiler: small rooms that are sealed or open, the warning on
+// standard error, the point file and its way through open space, what is left of an earlier
+// point file, and the level and messages a leak leaves unchanged.
+#include "CmfWriter.h"
+#include "TestSupport.h"
+#include "WayChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+struct Point2 {
+    double x;
+    double y;
+};
+
+std::string Number(double value) {
+    std::ostringstream text;
+    text.precision(10);
+    text << value;
+    return text.str();
+}
+
+std::string MapPoint(double x, double y, double z) {
+    return "( " + Number(x) + " " + Number(y) + " " + Number(z) + " )";
+}
+
+// An upright prism over a convex footprint (corners in either order), from z0 to z1. Each face's
+// three points are written so that its normal points out of the brush, as editors write them.
+std::string PrismBrush(std::vector<Point2> footprint, double z0, double z1) {
+    double twiceArea = 0.0;
+    for (std::size_t i = 0; i < footprint.size(); ++i) {
+        const Point2& a = footprint[i];
+        const Point2& b = footprint[(i + 1) % footprint.size()];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    if (twiceArea < 0.0) {
+        std::reverse(footprint.begin(), footprint.end());
+    }
+    const std::string tail = " stone [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n";
+    std::string text = "{\n";
+    for (std::size_t i = 0; i < footprint.size(); ++i) {
+        const Point2& a = footprint[i];
+        const Point2& b = footprint[(i + 1) % footprint.size()];
+        text += MapPoint(b.x, b.y, z0) + " " + MapPoint(a.x, a.y, z0) + " " + MapPoint(a.x, a.y, z1) + tail;
+    }
+    const Point2& c = footprint.front();
+    text +=
+        MapPoint(c.x, c.y + 1, z0) + " " + MapPoint(c.x, c.y, z0) + " " + MapPoint(c.x + 1, c.y, z0) + tail;
+    text +=
+        MapPoint(c.x + 1, c.y, z1) + " " + MapPoint(c.x, c.y, z1) + " " + MapPoint(c.x, c.y + 1, z1) + tail;
+    return text + "}\n";
+}
+
+// Six boxes around the hollow from (x0 y0 z0) to (x1 y1 z1), `t` units thick.
+std::string Room(double x0, double y0, double z0, double x1, double y1, double z1, double t) {
+    return BoxBrush(x0 - t, y0 - t, z0 - t, x1 + t, y1 + t, z0) +
+           BoxBrush(x0 - t, y0 - t, z1, x1 + t, y1 + t, z1 + t) +
+           BoxBrush(x0 - t, y0 - t, z0, x0, y1 + t, z1) + BoxBrush(x1, y0 - t, z0, x1 + t, y1 + t, z1) +
+           BoxBrush(x0, y0 - t, z0, x1, y0, z1) + BoxBrush(x0, y1, z0, x1, y1 + t, z1);
+}
+
+// The room from (0 0 0) to (256 256 128) with 16-unit walls, its wall at x = 256 pierced by a
+// square hole `size` wide whose low corner is at (y, z). With `floorSeam`, the floor is two
+// brushes that meet at x = 128.
+std::string RoomWithHole(double y, double z, double size, bool floorSeam = false) {
+    const std::string floor =
+        floorSeam ? BoxBrush(-16, -16, -16, 128, 272, 0) + BoxBrush(128, -16, -16, 272, 272, 0)
+                  : BoxBrush(-16, -16, -16, 272, 272, 0);
+    return floor + BoxBrush(-16, -16, 128, 272, 272, 144) + BoxBrush(-16, -16, 0, 0, 272, 128) +
+           BoxBrush(0, -16, 0, 256, 0, 128) + BoxBrush(0, 256, 0, 256, 272, 128) +
+           BoxBrush(256, -16, 0, 272, 272, z) + BoxBrush(256, -16, z + size, 272, 272, 128) +
+           BoxBrush(256, -16, z, 272, y, z + size) + BoxBrush(256, y + size, z, 272, 272, z + size);
+}
+
+// Walls along the edges of an upright polygon round (0 0): each a prism between the edge of
+// `inner` and the same edge of `outer` (the polygon grown outward), from z 0 to 128, with a floor
+// and a ceiling 16 thick over `outer`'s box. A `gap` leaves out that fraction of the first wall's
+// length in its middle.
+std::string SlantedRoom(const std::vector<Point2>& inner, const std::vector<Point2>& outer,
+                        double gap = 0.0) {
+    double reach = 0.0;
+    for (const Point2& p : outer) {
+        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+    }
+    std::string text =
+        BoxBrush(-reach, -reach, -16, reach, reach, 0) + BoxBrush(-reach, -reach, 128, reach, reach, 144);
+    auto along = [](const Point2& a, const Point2& b, double t) {
+        return Point2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    };
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const std::size_t j = (i + 1) % inner.size();
+        if (gap > 0.0 && i == 0) {
+            const double before = 0.5 - gap / 2;
+            const double after = 0.5 + gap / 2;
+            text += PrismBrush(
+                {inner[i], along(inner[i], inner[j], before), along(outer[i], outer[j], before), outer[i]}, 0,
+                128);
+            text += PrismBrush(
+                {along(inner[i], inner[j], after), inner[j], outer[j], along(outer[i], outer[j], after)}, 0,
+                128);
+            continue;
+        }
+        text += PrismBrush({inner[i], inner[j], outer[j], outer[i]}, 0, 128);
+    }
+    return text;
+}
+
+std::vector<Point2> Diamond(double r) {
+    return {{r, 0}, {0, r}, {-r, 0}, {0, -r}};
+}
+
+// A square turned by atan(1/2) from the axes, `k` / 100 times the size of the one with a corner
+// at (200 100).
+std::vector<Point2> TurnedSquare(double k) {
+    return {{2 * k, k}, {-k, 2 * k}, {-2 * k, -k}, {k, -2 * k}};
+}
+
+std::string Entity(const std::string& className, const std::string& origin) {
+    return "{\n\"classname\" \"" + className + "\"\n\"origin\" \"" + origin + "\"\n}\n";
+}
+
+std::string Map(const std::string& worldBrushes, const std::string& entities) {
+    return worldStart + worldBrushes + "}\n" + entities;
+}
+
+Vector3 Origin(const std::string& text) {
+    std::istringstream numbers(text);
+    Vector3 p;
+    numbers >> p.x >> p.y >> p.z;
+    return p;
+}
+
+struct Case {
+    const char* label;
+    std::string map;
+    // The class and origin the warning names; empty when the level is sealed.
+    std::string className;
+    std::string origin;
+};
+
+// Far enough for an origin in a box that is not open to start from a neighbouring one.
+constexpr double startReach = 32.0;
+
+TEST(CsgLeakCheck, WarnsAndWritesTheWayOutExactlyWhenTheLevelLeaks) {
+    const std::string spawn = Entity("player_spawn", "128 128 64");
+    const Case cases[] = {
+        {"sealed room", Map(Room(0, 0, 0, 256, 256, 128, 16), spawn), "", ""},
+        {"two rooms joined by a doorway",
+         Map(Room(0, 0, 0, 528, 256, 128, 16) + BoxBrush(256, 0, 96, 272, 256, 128) +
+                 BoxBrush(256, 0, 0, 272, 96, 96) + BoxBrush(256, 160, 0, 272, 256, 96),
+             spawn + Entity("coin", "400 128 64")),
+         "", ""},
+        {"16 x 16 hole on the 8-unit grid", Map(RoomWithHole(120, 40, 16), spawn), "player_spawn",
+         "128 128 64"},
+        {"16 x 16 hole off the grid by 4", Map(RoomWithHole(124, 44, 16), spawn), "player_spawn",
+         "128 128 64"},
+        {"16 x 16 hole off the grid by 3", Map(RoomWithHole(123, 37, 16), spawn), "player_spawn",
+         "128 128 64"},
+        // Straight down from the entity runs along the face the floor's brushes share.
+        {"a hole, and a floor of two brushes under the entity", Map(RoomWithHole(120, 40, 16, true), spawn),
+         "player_spawn", "128 128 64"},
+        {"a crack 2 units wide", Map(RoomWithHole(100, 20, 2), spawn), "player_spawn", "128 128 64"},
+        {"walls 1 unit thick, off the grid",
+         Map(Room(3, 5, 1, 259, 261, 129, 1), Entity("player_spawn", "131 133 65")), "", ""},
+        {"slanted walls at 45 degrees",
+         Map(SlantedRoom(Diamond(256), Diamond(280)), Entity("player_spawn", "0 0 64")), "", ""},
+        {"slanted walls 1.4 units thick",
+         Map(SlantedRoom(Diamond(256), Diamond(258)), Entity("player_spawn", "0 0 64")), "", ""},
+        {"slanted walls at atan(1/2)",
+         Map(SlantedRoom(TurnedSquare(100), TurnedSquare(110)), Entity("watcher", "0 0 64")), "", ""},
+        {"a gap 16 units wide in a slanted wall",
+         Map(SlantedRoom(Diamond(256), Diamond(280), 0.045), Entity("watcher", "0 0 64")), "watcher",
+         "0 0 64"},
+        {"the first leaking entity in file order is named",
+         Map(RoomWithHole(120, 40, 16), Entity("coin", "64 200 32") + spawn), "coin", "64 200 32"},
+        {"an entity in the void leaks where it stands",
+         Map(Room(0, 0, 0, 256, 256, 128, 16), spawn + Entity("target", "1000 -2000 3000")), "target",
+         "1000 -2000 3000"},
+        {"an entity inside a wall is passed over",
+         Map(Room(0, 0, 0, 256, 256, 128, 16), spawn + Entity("coin", "264 128 64")), "", ""},
+        {"a brush entity's origin is no point entity's",
+         Map(Room(0, 0, 0, 256, 256, 128, 16),
+             spawn + "{\n\"classname\" \"func_rotating\"\n\"origin\" \"1000 0 0\"\n" +
+                 BoxBrush(100, 100, 0, 120, 120, 16) + "}\n"),
+         "", ""},
+        {"a brush entity does not seal a hole",
+         Map(RoomWithHole(120, 40, 16),
+             spawn + "{\n\"classname\" \"func_wall\"\n" + BoxBrush(256, 120, 40, 272, 136, 56) + "}\n"),
+         "player_spawn", "128 128 64"},
+    };
+    const std::regex warning(
+        R"(level\.map: warning: leak: (\S+) at \(([^)]*)\) can reach the outside near \((-?\d+) (-?\d+) (-?\d+)\)\n)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir dir;
+        dir.Write("tex.wad", StandardWad());
+        dir.Write("level.map", c.map);
+        RunResult run = RunCompiler(dir.Path(), {"level.map"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_TRUE(dir.Exists("level.cmf"));
+        if (c.className.empty()) {
+            EXPECT_EQ(run.err, "");
+            EXPECT_FALSE(dir.Exists("level.pts"));
+            continue;
+        }
+        std::smatch found;
+        ASSERT_TRUE(std::regex_match(run.err, found, warning)) << run.err;
+        EXPECT_EQ(found[1], c.className);
+        EXPECT_EQ(found[2], c.origin);
+        ASSERT_TRUE(dir.Exists("level.pts"));
+        const std::vector<Vector3> way = ParsePointFile(dir.Read("level.pts"));
+        ASSERT_FALSE(way.empty());
+        const Vector3 near{std::stod(found[3]), std::stod(found[4]), std::stod(found[5])};
+        EXPECT_LE((near - way.back()).Length(), 1.0) << "the warning names where the way leaves";
+        LoadedMap model = LoadMapText(dir.Path(), c.map);
+        ASSERT_TRUE(model.ok);
+        ExpectWayThroughOpenSpace(way, model.entities[0].brushes, Origin(c.origin), startReach);
+    }
+}
+
+// A leak only adds its warning and the point file: the messages and the level are those of the
+// same map compiled without the check.
+TEST(CsgLeakCheck, LeavesTheMessagesAndTheLevelAsTheyWere) {
+    ScratchDir dir;
+    dir.Write("tex.wad", StandardWad());
+    const std::string map = Map(RoomWithHole(120, 40, 16), Entity("player_spawn", "128 128 64"));
+    dir.Write("level.map", map);
+    RunResult run = RunCompiler(dir.Path(), {"level.map"});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_NE(run.err, "");
+    LoadedMap model = LoadMapText(dir.Path(), map);
+    ASSERT_TRUE(model.ok);
+    EXPECT_EQ(run.out, "Parsing level.map...\n" + model.out);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(CmfWriter::Serialize(model.entities, model.textures, bytes));
+    EXPECT_EQ(dir.Read("level.cmf"), std::string(bytes.begin(), bytes.end()));
+}
+
+// A point file describes the level beside it: a sealed compile removes an earlier one, a leaking
+// one replaces it, and a compile that fails keeps it with the earlier level it belongs to.
+TEST(CsgLeakCheck, AnEarlierPointFileFollowsTheLevel) {
+    const std::string spawn = Entity("player_spawn", "128 128 64");
+    struct PointFileCase {
+        const char* label;
+        std::string map;
+        bool kept;
+        bool replaced;
+    } cases[] = {
+        {"sealed", Map(Room(0, 0, 0, 256, 256, 128, 16), spawn), false, false},
+        {"leaking", Map(RoomWithHole(120, 40, 16), spawn), true, true},
+        {"failing", Map(Room(0, 0, 0, 256, 256, 128, 16), spawn).substr(0, 200), true, false},
+    };
+    for (const PointFileCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir dir;
+        dir.Write("tex.wad", StandardWad());
+        dir.Write("level.map", c.map);
+        dir.Write("level.pts", "1 2 3\n4 5 6\n");
+        RunCompiler(dir.Path(), {"level.map"});
+        ASSERT_EQ(dir.Exists("level.pts"), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(dir.Read("level.pts") != "1 2 3\n4 5 6\n", c.replaced);
+        }
+    }
+}
+
+} // namespace
