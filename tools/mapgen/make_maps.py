@@ -6,7 +6,7 @@ The levels are designed here in world units, the units the game and its trace sp
 name first, texture axes on every face, axis-aligned box brushes. The world's (x, y, z) is the
 map's (x, z, y): the compiler swaps the last two axes back.
 
-    python3 tools/mapgen/mapgen.py [OUTPUT_FOLDER]
+    python3 tools/mapgen/make_maps.py [OUTPUT_FOLDER]
 
 The levels name the archive veltrane.wad, built from maps/textures/*.png with wadgen.
 
@@ -221,7 +221,7 @@ def guard(x, floor, z):
 
 
 def level_text(message, brushes, entities):
-    lines = ["// " + message + ": written by tools/mapgen/mapgen.py",
+    lines = ["// " + message + ": written by tools/mapgen/make_maps.py",
              "{", '"classname" "worldspawn"', '"mapversion" "220"', '"wad" "%s"' % WAD_NAME,
              '"message" "%s"' % message]
     for brush in brushes:

@@ -11,7 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MAPS = os.path.normpath(os.path.join(HERE, "..", "..", "maps"))
 sys.path.insert(0, HERE)
 
-import mapgen  # noqa: E402
+import make_maps  # noqa: E402
 
 FACE = re.compile(r"\(\s*(\S+) (\S+) (\S+)\s*\)\s*\(\s*(\S+) (\S+) (\S+)\s*\)\s*\(\s*(\S+) (\S+) (\S+)\s*\)"
                   r"\s*(\S+)\s*\[\s*(\S+) (\S+) (\S+) \S+\s*\]\s*\[\s*(\S+) (\S+) (\S+) \S+\s*\]")
@@ -26,18 +26,18 @@ def faces_of(path):
                 continue
             v = [float(x) for x in m.groups()[:9]]
             p0, p1, p2 = v[0:3], v[3:6], v[6:9]
-            n = mapgen.cross(mapgen.sub(p0, p1), mapgen.sub(p2, p1))
+            n = make_maps.cross(make_maps.sub(p0, p1), make_maps.sub(p2, p1))
             u = [float(x) for x in m.groups()[10:13]]
             w = [float(x) for x in m.groups()[13:16]]
             # Map (x, y, z) is world (x, z, y).
-            yield mapgen.to_map(n), mapgen.to_map(u), mapgen.to_map(w), m.group(10)
+            yield make_maps.to_map(n), make_maps.to_map(u), make_maps.to_map(w), m.group(10)
 
 
 class CommittedLevels(unittest.TestCase):
     def test_the_maps_are_what_mapgen_writes(self):
-        for index, make in enumerate(mapgen.LEVELS):
+        for index, make in enumerate(make_maps.LEVELS):
             with open(os.path.join(MAPS, "new_level%d.map" % index)) as f:
-                self.assertEqual(f.read(), make(), "run tools/mapgen/mapgen.py: level %d" % index)
+                self.assertEqual(f.read(), make(), "run tools/mapgen/make_maps.py: level %d" % index)
 
     def test_every_face_shows_its_texture_upright_and_unmirrored(self):
         for index in range(3):
@@ -48,9 +48,9 @@ class CommittedLevels(unittest.TestCase):
                 where = "level %d face %s %s" % (index, n, texture)
                 # In the left-handed world a viewer outside the face sees U to the right and V
                 # down exactly when U x V points out of the face.
-                self.assertGreater(mapgen.dot(mapgen.cross(u, v), n), 0, where)
-                self.assertEqual(mapgen.dot(u, n), 0, where)
-                self.assertEqual(mapgen.dot(v, n), 0, where)
+                self.assertGreater(make_maps.dot(make_maps.cross(u, v), n), 0, where)
+                self.assertEqual(make_maps.dot(u, n), 0, where)
+                self.assertEqual(make_maps.dot(v, n), 0, where)
                 if n[1] == 0:
                     self.assertLess(v[1], 0, "a wall's texture stands upright: " + where)
             self.assertGreater(count, 100)
@@ -65,7 +65,7 @@ class CommittedLevels(unittest.TestCase):
         finally:
             os.unlink(f.name)
         self.assertGreater(n[2], 0)
-        self.assertLess(mapgen.dot(mapgen.cross(u, v), n), 0)
+        self.assertLess(make_maps.dot(make_maps.cross(u, v), n), 0)
 
 
 if __name__ == "__main__":

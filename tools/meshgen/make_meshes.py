@@ -2,7 +2,7 @@
 """Makes the game's object meshes (text .X files in game/meshes/) and their
 textures (game/textures/mesh_*.png).
 
-Run from the repository root:  /usr/bin/python3 tools/meshgen/meshgen.py
+Run from the repository root:  /usr/bin/python3 tools/meshgen/make_meshes.py
 (--out-meshes DIR / --out-textures DIR write elsewhere, e.g. for a comparison.)
 
 Sizes are chosen for the scales the game puts on each kind, in world units

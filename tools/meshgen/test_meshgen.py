@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
-import meshgen  # noqa: E402
+import make_meshes  # noqa: E402
 import shapes as S  # noqa: E402
 import textures  # noqa: E402
 from preview import dump_tool, load_with_assimp  # noqa: E402
@@ -104,7 +104,7 @@ class BuilderTest(unittest.TestCase):
 class CommittedMeshTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.meshes = {name: read_x(os.path.join(MESH_DIR, name)) for name in meshgen.MESHES}
+        cls.meshes = {name: read_x(os.path.join(MESH_DIR, name)) for name in make_meshes.MESHES}
 
     def test_blocks_agree_in_counts(self):
         for name, m in self.meshes.items():
@@ -181,7 +181,7 @@ class AssimpTest(unittest.TestCase):
             raise unittest.SkipTest("assimp_dump cannot be built here")
 
     def test_loads_with_game_flags_unchanged(self):
-        for name in meshgen.MESHES:
+        for name in make_meshes.MESHES:
             with self.subTest(name):
                 path = os.path.join(MESH_DIR, name)
                 ours = read_x(path)
@@ -210,8 +210,8 @@ class RegenerationTest(unittest.TestCase):
     def test_generator_reproduces_committed_files(self):
         with tempfile.TemporaryDirectory() as d:
             md, td = os.path.join(d, "m"), os.path.join(d, "t")
-            meshgen.main(["--out-meshes", md, "--out-textures", td])
-            for name in meshgen.MESHES:
+            make_meshes.main(["--out-meshes", md, "--out-textures", td])
+            for name in make_meshes.MESHES:
                 with self.subTest(name):
                     self.assertTrue(filecmp.cmp(os.path.join(md, name),
                                                 os.path.join(MESH_DIR, name), shallow=False))

@@ -3,7 +3,7 @@
 top of it the gravity beam on the corridor's far end, 35 units away: the player falls the whole
 corridor along and dies on landing; the game-over screen, then the menu.
 
-    python3 tools/playgen/gameover.py [OUTPUT]
+    python3 tools/playgen/make_gameover.py [OUTPUT]
 """
 
 
@@ -25,7 +25,7 @@ def main():
     s.click("right", "at its top the beam on the corridor's far end: it becomes the floor")
     s.comment("The fall of 35 units along the corridor kills; the game-over screen, then the menu.")
     s.wait(140)
-    write(s, "gameover.txt", "gameover.py")
+    write(s, "gameover.txt", "make_gameover.py")
 
 
 if __name__ == "__main__":

@@ -2,9 +2,9 @@
 """Writes scripts/playthrough.txt: from the logo through the menus and all three levels to the
 win screen and back to the menu, played on the virtual clock.
 
-    python3 tools/playgen/playthrough.py [OUTPUT]
+    python3 tools/playgen/make_playthrough.py [OUTPUT]
 
-The routes follow the rooms that tools/mapgen/mapgen.py lays out (world units, headings in
+The routes follow the rooms that tools/mapgen/make_maps.py lays out (world units, headings in
 degrees from +z toward +x).
 """
 
@@ -151,7 +151,7 @@ def main():
     third(s)
     s.comment("The win screen for a second, then the menu.")
     s.wait(40)
-    write(s, "playthrough.txt", "playthrough.py")
+    write(s, "playthrough.txt", "make_playthrough.py")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ throw and bounce (Bounce2.mp3), the explosion (explosion.wav), the doughnut chim
 (coins1.mp3), the enemy laser (AILaser1.mp3) and the music loop
 ("city lights mix.mp3").
 
-Run from the repository root:  /usr/bin/python3 tools/sounds/soundgen.py
+Run from the repository root:  /usr/bin/python3 tools/sounds/make_sounds.py
 (--out DIR writes elsewhere). Needs python3-numpy and lame.
 Output is the same on every run: all noise comes from fixed generators.
 """

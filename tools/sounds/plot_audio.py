@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Draws a waveform and a spectrogram of each sound in media/audio as it decodes,
-for looking at what soundgen made.
+for looking at what make_sounds.py made.
 
 Run from the repository root:  /usr/bin/python3 tools/sounds/plot_audio.py [OUT_DIR]
 (default /tmp/sound-views).

@@ -21,7 +21,7 @@ sys.path.insert(0, HERE)
 
 import dsp  # noqa: E402
 import music  # noqa: E402
-import soundgen  # noqa: E402
+import make_sounds  # noqa: E402
 
 AUDIO = os.path.join(ROOT, "media", "audio")
 
@@ -157,7 +157,7 @@ class CompositionTest(unittest.TestCase):
 class RegenerationTest(unittest.TestCase):
     def test_generator_reproduces_committed_files(self):
         with tempfile.TemporaryDirectory() as d:
-            soundgen.main(["--out", d])
+            make_sounds.main(["--out", d])
             for name, _, _ in DURATIONS:
                 with self.subTest(name):
                     self.assertTrue(filecmp.cmp(os.path.join(d, name), os.path.join(AUDIO, name),
