@@ -103,8 +103,13 @@ int Compiler::Run(const std::vector<std::string>& arguments) {
 void Compiler::ReportLeak(const std::string& baseName, const std::vector<MapEntity>& entities) {
     const std::string pointFileName = PointFileName(baseName);
     std::string error;
-    const std::optional<Leak> leak = LeakCheck::Find(entities);
+    const LeakCheck::Result result = LeakCheck::Find(entities);
+    const std::optional<Leak>& leak = result.leak;
     if (!leak) {
+        if (!result.complete) {
+            err << baseName << ": warning: the leak check gave up: the map is too large to check\n"
+                << std::flush;
+        }
         if (!PointFile::Remove(directory / pointFileName, error)) {
             err << pointFileName << ": cannot remove: " << error << '\n' << std::flush;
         }

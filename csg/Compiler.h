@@ -36,7 +36,8 @@ class Compiler {
     static bool IsHelpRequest(const std::string& argument);
     // The step after a level is written: a warning on `err` and the point file for the first
     // entity that reaches the outside, or the removal of a point file an earlier compile left
-    // when the level is sealed. It never changes the exit status or the level.
+    // when none does (with a warning when the map was too large to check in full). It never
+    // changes the exit status or the level.
     void ReportLeak(const std::string& baseName, const std::vector<MapEntity>& entities);
 
     std::ostream& out;

@@ -6,6 +6,7 @@
 #include "WorldSolids.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -22,14 +23,14 @@ const std::string* Value(const MapEntity& entity, const std::string& key) {
     return nullptr;
 }
 
-// Three numbers, as editors write an origin; anything else is no place to start from.
+// Three finite numbers, as editors write an origin; anything else is no place to start from.
 std::optional<Vector3> ParseOrigin(const std::string& text) {
     double values[3];
     const char* at = text.c_str();
     for (double& value : values) {
         char* end = nullptr;
         value = std::strtod(at, &end);
-        if (end == at) {
+        if (end == at || !std::isfinite(value)) {
             return std::nullopt;
         }
         at = end;
@@ -74,9 +75,9 @@ Leak MakeLeak(const std::vector<MapEntity>& entities, const PointEntity& point, 
 
 } // namespace
 
-std::optional<Leak> LeakCheck::Find(const std::vector<MapEntity>& entities) {
+LeakCheck::Result LeakCheck::Find(const std::vector<MapEntity>& entities, std::size_t boxLimit) {
     if (entities.empty()) {
-        return std::nullopt;
+        return {};
     }
     std::vector<ConvexSolid> solids;
     for (const Brush& brush : entities.front().brushes) {
@@ -85,14 +86,14 @@ std::optional<Leak> LeakCheck::Find(const std::vector<MapEntity>& entities) {
         }
     }
     if (solids.empty()) {
-        return std::nullopt;
+        return {};
     }
     const WorldSolids world(std::move(solids));
     const std::vector<PointEntity> points = PointEntities(entities, world);
     if (points.empty()) {
-        return std::nullopt;
+        return {};
     }
-    SpaceTree tree(world.Solids(), world.Low(), world.High());
+    SpaceTree tree(world.Solids(), world.Low(), world.High(), boxLimit);
 
     // The first entity is tried on a coarse grid first: a way through open boxes of any grid is
     // a way out, and where a level leaks its first entity mostly leaks too, through openings far
@@ -102,7 +103,7 @@ std::optional<Leak> LeakCheck::Find(const std::vector<MapEntity>& entities) {
     if (!first.inVoid) {
         tree.SetGridDoublings(coarseDoublings);
         if (std::optional<std::vector<Vector3>> way = Flood(tree, world).WayOut(first.origin)) {
-            return MakeLeak(entities, first, std::move(*way));
+            return {MakeLeak(entities, first, std::move(*way))};
         }
         tree.SetGridDoublings(0);
     }
@@ -114,8 +115,8 @@ std::optional<Leak> LeakCheck::Find(const std::vector<MapEntity>& entities) {
         std::optional<std::vector<Vector3>> way =
             point.inVoid ? std::vector<Vector3>{point.origin} : flood.WayOut(point.origin);
         if (way) {
-            return MakeLeak(entities, point, std::move(*way));
+            return {MakeLeak(entities, point, std::move(*way))};
         }
     }
-    return std::nullopt;
+    return {std::nullopt, !tree.Stopped()};
 }

@@ -30,11 +30,24 @@ struct Leak {
 
 class LeakCheck {
   public:
-    // The first point entity, in file order, that reaches the outside, and the way it takes; nothing
-    // when the level is sealed. The first entity's brushes (MapEntity::brushes, kept by the
+    struct Result {
+        // The first leak, when one was found.
+        std::optional<Leak> leak;
+        // False when the map was too large to look at in full: no leak found then is no proof
+        // that the level is sealed.
+        bool complete = true;
+    };
+
+    // Boxes the check cuts the space into at most: about 300 MB, ten times what the largest
+    // real map we know needs (islesofdread1, under 400,000). A map far larger than any editor
+    // draws, or with slanted faces over kilometres, would otherwise take all the memory there is.
+    static constexpr std::size_t boxLimit = 4'000'000;
+
+    // The first point entity, in file order, that reaches the outside, and the way it takes; no
+    // leak when the level is sealed. The first entity's brushes (MapEntity::brushes, kept by the
     // reader) are the world; a point entity is one with an "origin" and no brush. An entity
     // inside a brush, or with no open box within Flood::startReach of its origin, is passed
     // over, and so is every entity when the world has no brush. An entity outside the world
     // brushes' box leaks where it stands.
-    static std::optional<Leak> Find(const std::vector<MapEntity>& entities);
+    static Result Find(const std::vector<MapEntity>& entities, std::size_t boxLimit = LeakCheck::boxLimit);
 };

@@ -80,8 +80,9 @@ struct BeyondFace {
 
 } // namespace
 
-SpaceTree::SpaceTree(const std::vector<ConvexSolid>& solids, const Vector3& low, const Vector3& high)
-    : solids(solids), innerLow(low), innerHigh(high) {
+SpaceTree::SpaceTree(const std::vector<ConvexSolid>& solids, const Vector3& low, const Vector3& high,
+                     std::size_t boxLimit)
+    : solids(solids), innerLow(low), innerHigh(high), boxLimit(boxLimit) {
     for (std::uint32_t i = 0; i < solids.size(); ++i) {
         overlaps.push_back(i);
     }
@@ -195,8 +196,10 @@ bool SpaceTree::ChooseCut(const Box& box, int& axis, double& at) const {
 void SpaceTree::Split(BoxId id) {
     int axis = 0;
     double at = 0.0;
-    if (!ChooseCut(boxes[id], axis, at)) {
+    const bool full = boxes.size() + 2 > boxLimit;
+    if (full || !ChooseCut(boxes[id], axis, at)) {
         boxes[id].keptAt = static_cast<std::uint8_t>(doublings + 1);
+        stopped = stopped || full;
         return;
     }
     Box lower;

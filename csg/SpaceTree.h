@@ -30,8 +30,10 @@ class SpaceTree {
     static constexpr double margin = 2 * gridCube;
 
     // Covers the box from `low` to `high` (the inner box) and a margin around it, which no solid
-    // reaches. The grid starts at its finest.
-    SpaceTree(const std::vector<ConvexSolid>& solids, const Vector3& low, const Vector3& high);
+    // reaches. The grid starts at its finest. Past `boxLimit` boxes nothing more is cut: the
+    // boxes left in doubt then hide what they hold, and Stopped() says so.
+    SpaceTree(const std::vector<ConvexSolid>& solids, const Vector3& low, const Vector3& high,
+              std::size_t boxLimit);
 
     // The grid's cubes become gridCube times 2 to the power `doublings` units wide. Boxes in
     // doubt at a coarser grid are cut further when next asked about.
@@ -57,6 +59,8 @@ class SpaceTree {
     Vector3 Centre(BoxId box) const { return (boxes[box].low + boxes[box].high) * 0.5; }
     // Every box made so far; ids are below this.
     std::size_t BoxCount() const { return boxes.size(); }
+    // True once a box was left uncut because the tree had reached its limit.
+    bool Stopped() const { return stopped; }
 
   private:
     enum class State : std::uint8_t { Open, Solid, Mixed, Split };
@@ -86,6 +90,8 @@ class SpaceTree {
     const std::vector<ConvexSolid>& solids;
     Vector3 innerLow;
     Vector3 innerHigh;
+    std::size_t boxLimit;
+    bool stopped = false;
     int doublings = 0;
     double grid = gridCube;
     BlockVector<Box> boxes;

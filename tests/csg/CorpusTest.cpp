@@ -148,7 +148,9 @@ TEST_P(CsgCorpus, CompilesReadsBackFormsACleanHullAndKeepsOutsideSurface) {
     {
         // Whether a real map is sealed is not known here; a leak it is said to have must be real.
         SCOPED_TRACE("leak check");
-        if (const std::optional<Leak> leak = LeakCheck::Find(build.model.entities)) {
+        const LeakCheck::Result result = LeakCheck::Find(build.model.entities);
+        EXPECT_TRUE(result.complete);
+        if (const std::optional<Leak>& leak = result.leak) {
             std::istringstream numbers(leak->origin);
             Vector3 origin;
             numbers >> origin.x >> origin.y >> origin.z;

@@ -1,6 +1,7 @@
 // The leak check through the compiler: small rooms that are sealed or open, the warning on
 // standard error, the point file and its way through open space, what is left of an earlier
 // point file, and the level and messages a leak leaves unchanged.
+#include "LeakCheck.h"
 #include "CmfWriter.h"
 #include "TestSupport.h"
 #include "WayChecks.h"
@@ -182,6 +183,10 @@ TEST(CsgLeakCheck, WarnsAndWritesTheWayOutExactlyWhenTheLevelLeaks) {
         {"an entity in the void leaks where it stands",
          Map(Room(0, 0, 0, 256, 256, 128, 16), spawn + Entity("target", "1000 -2000 3000")), "target",
          "1000 -2000 3000"},
+        {"an origin that is not three finite numbers is passed over",
+         Map(Room(0, 0, 0, 256, 256, 128, 16),
+             spawn + Entity("coin", "nan 0 0") + Entity("coin", "0 inf 0") + Entity("coin", "12 34")),
+         "", ""},
         {"an entity inside a wall is passed over",
          Map(Room(0, 0, 0, 256, 256, 128, 16), spawn + Entity("coin", "264 128 64")), "", ""},
         {"a brush entity's origin is no point entity's",
@@ -221,6 +226,36 @@ TEST(CsgLeakCheck, WarnsAndWritesTheWayOutExactlyWhenTheLevelLeaks) {
         LoadedMap model = LoadMapText(dir.Path(), c.map);
         ASSERT_TRUE(model.ok);
         ExpectWayThroughOpenSpace(way, model.entities[0].brushes, Origin(c.origin), startReach);
+    }
+}
+
+// Past its limit of boxes the check stops cutting space: it says it is incomplete rather than
+// call a level sealed that it did not look at in full.
+TEST(CsgLeakCheck, ALimitOfBoxesMakesTheCheckIncompleteNotWrong) {
+    ScratchDir dir;
+    dir.Write("tex.wad", StandardWad());
+    const std::string sealed = Map(SlantedRoom(Diamond(256), Diamond(280)), Entity("player_spawn", "0 0 64"));
+    const std::string leaking =
+        Map(SlantedRoom(Diamond(256), Diamond(280), 0.1), Entity("player_spawn", "0 0 64"));
+    struct LimitCase {
+        const char* label;
+        std::string map;
+        std::size_t limit;
+        bool complete;
+        bool leaks;
+    } cases[] = {
+        {"sealed, within the limit", sealed, LeakCheck::boxLimit, true, false},
+        {"sealed, past the limit", sealed, 100, false, false},
+        {"leaking, within the limit", leaking, LeakCheck::boxLimit, true, true},
+        {"leaking, past the limit", leaking, 100, false, false},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoadedMap model = LoadMapText(dir.Path(), c.map);
+        ASSERT_TRUE(model.ok);
+        const LeakCheck::Result result = LeakCheck::Find(model.entities, c.limit);
+        EXPECT_EQ(result.complete, c.complete);
+        EXPECT_EQ(result.leak.has_value(), c.leaks);
     }
 }
 
