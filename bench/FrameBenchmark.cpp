@@ -16,13 +16,13 @@
 // Runs on the real OpenGL backend (SDL's offscreen driver when there is no display).
 #include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
+#include "objects/World.h"
 #include "particles/LaserSystem.h"
 #include "particles/SimpleSystem.h"
 #include "particles/SparkSystem.h"
 #include "render/SceneRenderer.h"
 #include "shell/Game.h"
 #include "shell/GameCallbacks.h"
-#include "shell/World.h"
 
 #include "platform/Sprite.h"
 
@@ -75,7 +75,7 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
     if (!std::getenv("SDL_AUDIODRIVER")) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    platform::ScopedCurrent<shell::World> world;
+    platform::ScopedCurrent<objects::World> world;
     shell::ScopedGame scopedGame;
     shell::Game& game = scopedGame.get();
     platform::Framework fw;
@@ -188,7 +188,7 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["update_ms"] = Median(update);
-    if (const datamod::Level* current = shell::World::Get().CurrentLevel()) {
+    if (const datamod::Level* current = game.CurrentLevel()) {
         state.counters["polygons"] = static_cast<double>(current->WorldPolygonCount());
     }
     fw.Shutdown(0);

@@ -176,10 +176,10 @@ class EnemyHall {
 
     // The simulation of one play frame, in the play frame's order.
     void Frame() {
-        shell::GameClock& clock = *h.game().Clock();
+        behaviour::GameClock& clock = *h.game().Clock();
         clock.TickAt(clock.Start() + clockMs);
         clockMs += 20;
-        shell::World& world = h.world();
+        objects::World& world = h.world();
         player->Control(walk, {}, dt);
         behaviour::UpdateBehaviours(dt);
         objects::Player::MotionStep(world.Geometry(), *world.Objects(objects::KindPlayer), dt);

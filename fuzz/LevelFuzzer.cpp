@@ -5,7 +5,7 @@
 
 #include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
-#include "shell/World.h"
+#include "objects/World.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    shell::World& world = harness->world();
+    objects::World& world = harness->world();
     const std::vector<std::uint8_t> bytes(data, data + size);
     try {
         datamod::Level level(bytes, &harness->device(), nullptr);

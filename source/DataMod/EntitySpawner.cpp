@@ -4,7 +4,7 @@
 
 #include "behaviour/SatelliteCluster.h"
 #include "behaviour/Target.h"
-#include "shell/World.h"
+#include "objects/World.h"
 
 #include <sstream>
 
@@ -36,7 +36,7 @@ platform::Vec3 EntitySpawner::OriginToPosition(const std::string& value, float u
 }
 
 std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
-    shell::World& world = shell::World::Get();
+    objects::World& world = objects::World::Get();
     const float unitScale = level.UnitScale();
     std::vector<SpawnedObject> spawned;
     auto create = [&](const char* className, objects::ObjectKind kind) {

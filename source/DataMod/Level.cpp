@@ -3,8 +3,8 @@
 #include "EntitySpawner.h"
 
 #include "objects/LevelIndex.h"
+#include "objects/World.h"
 #include "platform/StreamBytes.h"
-#include "shell/World.h"
 
 #include <cmath>
 #include <cstring>
@@ -111,7 +111,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 
 // Takes objects a failed load made back out of the World.
 void RemoveSpawned(const std::vector<SpawnedObject>& spawned) {
-    shell::World& world = shell::World::Get();
+    objects::World& world = objects::World::Get();
     for (const SpawnedObject& s : spawned) {
         objects::ObjectList& list = *world.Objects(s.kind);
         for (std::size_t i = 0; i < list.size(); ++i) {

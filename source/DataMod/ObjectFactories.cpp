@@ -1,6 +1,6 @@
 #include "ObjectFactories.h"
 
-#include "FactoryRegistry.h"
+#include "objects/FactoryRegistry.h"
 
 #include "objects/Blast.h"
 #include "objects/BlueTarget.h"
@@ -17,7 +17,7 @@
 namespace datamod {
 
 void RegisterObjectFactories() {
-    FactoryRegistry& registry = FactoryRegistry::Get();
+    objects::FactoryRegistry& registry = objects::FactoryRegistry::Get();
     registry.Register("Box", std::make_unique<objects::Box::Factory>());
     registry.Register("Player", std::make_unique<objects::Player::Factory>());
     registry.Register("WatcherObj", std::make_unique<objects::WatcherObj::Factory>());

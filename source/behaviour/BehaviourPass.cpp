@@ -2,12 +2,12 @@
 
 #include "MessageRouter.h"
 
-#include "shell/World.h"
+#include "objects/World.h"
 
 namespace behaviour {
 
 void UpdateBehaviours(float dt) {
-    const objects::ObjectList& enemies = *shell::World::Get().Objects(objects::KindEnemy);
+    const objects::ObjectList& enemies = *objects::World::Get().Objects(objects::KindEnemy);
     // By index: a handler that creates an enemy must not leave the walk on a moved list.
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         BehaviourBlock& block = enemies[i]->behaviour;

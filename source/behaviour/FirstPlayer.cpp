@@ -1,12 +1,12 @@
 #include "FirstPlayer.h"
 
 #include "objects/GameObject.h"
-#include "shell/World.h"
+#include "objects/World.h"
 
 namespace behaviour {
 
 objects::GameObject* FirstPlayer() {
-    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
+    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
     return players.empty() ? nullptr : players.front().get();
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/Timer.h"
 
-namespace shell {
+namespace behaviour {
 
 namespace {
 GameClock* current = nullptr;
@@ -26,4 +26,4 @@ void GameClock::SetCurrent(GameClock* clock) {
     current = clock;
 }
 
-} // namespace shell
+} // namespace behaviour

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace behaviour {
 
 class GameClock {
   public:
@@ -25,4 +25,4 @@ class GameClock {
     float now = 0;
 };
 
-} // namespace shell
+} // namespace behaviour

@@ -3,9 +3,9 @@
 #include "Events.h"
 #include "StateMachine.h"
 
+#include "behaviour/GameClock.h"
 #include "objects/GameObject.h"
-#include "shell/GameClock.h"
-#include "shell/World.h"
+#include "objects/World.h"
 
 namespace behaviour {
 
@@ -13,7 +13,7 @@ namespace {
 
 // Outside the device's lifetime there is no clock; time then stands at 0.
 float ClockNow() {
-    const shell::GameClock* clock = shell::GameClock::Current();
+    const behaviour::GameClock* clock = behaviour::GameClock::Current();
     return clock ? clock->Now() : 0.0f;
 }
 
@@ -52,7 +52,7 @@ void MessageRouter::DeliverDue() {
 }
 
 void MessageRouter::Deliver(Message& message) {
-    objects::GameObject* receiver = shell::World::Get().FindById(message.receiver, objects::KindEnemy);
+    objects::GameObject* receiver = objects::World::Get().FindById(message.receiver, objects::KindEnemy);
     if (!receiver) {
         return;
     }

@@ -8,7 +8,7 @@
 #include "objects/Collision.h"
 #include "objects/GameObject.h"
 #include "objects/Lasers.h"
-#include "shell/World.h"
+#include "objects/World.h"
 
 #include <cmath>
 #include <numbers>
@@ -64,7 +64,7 @@ bool Orbit::PlayerVisible() const {
     }
     const Vec3 toPlayer = player->position - owner->position;
     const objects::BeamTrace trace =
-        objects::TraceBeam(shell::World::Get().Geometry(), toPlayer, owner->position);
+        objects::TraceBeam(objects::World::Get().Geometry(), toPlayer, owner->position);
     return !trace.hit || platform::Length(toPlayer) <= platform::Length(trace.end - owner->position);
 }
 

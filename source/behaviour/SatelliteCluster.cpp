@@ -4,7 +4,7 @@
 #include "SatelliteRegistry.h"
 #include "SatelliteSphere.h"
 
-#include "shell/World.h"
+#include "objects/World.h"
 
 #include <algorithm>
 #include <numbers>
@@ -13,7 +13,7 @@ namespace behaviour {
 
 void SpawnSatelliteCluster(const platform::Vec3& position, int count) {
     const int n = std::clamp(count, 1, 30);
-    objects::GameObject* guard = shell::World::Get().CreateObject("Guard", objects::KindEnemy);
+    objects::GameObject* guard = objects::World::Get().CreateObject("Guard", objects::KindEnemy);
     if (!guard) {
         return; // every id is in use
     }
@@ -30,7 +30,7 @@ void SpawnSatelliteCluster(const platform::Vec3& position, int count) {
 
 void SpawnOrbitRing(const platform::Vec3& centre, int count, int groupFactor, int ring) {
     for (int i = 0; i < count; ++i) {
-        objects::GameObject* orbiter = shell::World::Get().CreateObject("BlueTarget", objects::KindEnemy);
+        objects::GameObject* orbiter = objects::World::Get().CreateObject("BlueTarget", objects::KindEnemy);
         if (!orbiter) {
             return;
         }

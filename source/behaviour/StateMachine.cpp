@@ -4,8 +4,8 @@
 #include "MessageRouter.h"
 
 #include "objects/GameObject.h"
+#include "objects/World.h"
 #include "platform/Random.h"
-#include "shell/World.h"
 
 namespace behaviour {
 
@@ -123,7 +123,7 @@ bool StateMachine::HandleGlobal(int event, const Message* message) {
 }
 
 platform::Vec3 StateMachine::AimAtPlayer() const {
-    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
+    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
     if (players.empty()) {
         return {};
     }

@@ -7,8 +7,8 @@
 #include "objects/GameObject.h"
 #include "objects/Lasers.h"
 #include "objects/WallProbe.h"
+#include "objects/World.h"
 #include "platform/Random.h"
-#include "shell/World.h"
 
 namespace behaviour {
 
@@ -18,7 +18,7 @@ namespace {
 
 // The player counts as in sight when no wall probe hit lies nearer than the player does.
 bool InSight(const objects::GameObject& self, const objects::GameObject& player) {
-    const objects::WallHit h = objects::WallProbe(shell::World::Get().Geometry(), self.position,
+    const objects::WallHit h = objects::WallProbe(objects::World::Get().Geometry(), self.position,
                                                   player.position - self.position, self);
     return !h.hit ||
            platform::Length(player.position - self.position) <= platform::Length(h.point - self.position);
@@ -46,7 +46,7 @@ Vec3 Target::WanderPoint() {
     wanderTimer -= 5;
     const Vec3 q = RandomPoint();
     const objects::WallHit h =
-        objects::WallProbe(shell::World::Get().Geometry(), owner->position, q - owner->position, *owner);
+        objects::WallProbe(objects::World::Get().Geometry(), owner->position, q - owner->position, *owner);
     return h.hit ? h.point : q;
 }
 

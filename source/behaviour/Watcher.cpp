@@ -4,10 +4,10 @@
 #include "FlockRegistry.h"
 
 #include "objects/GameObject.h"
+#include "objects/World.h"
 #include "platform/Keys.h"
 #include "platform/Random.h"
 #include "shell/Input.h"
-#include "shell/World.h"
 
 namespace behaviour {
 
@@ -16,7 +16,7 @@ using platform::Vec3;
 namespace {
 
 const objects::ObjectList& Enemies() {
-    return *shell::World::Get().Objects(objects::KindEnemy);
+    return *objects::World::Get().Objects(objects::KindEnemy);
 }
 
 float MoverSpeed(const objects::GameObject& o) {
@@ -38,7 +38,7 @@ Vec3 Watcher::Centroid() const {
 }
 
 bool Watcher::NearPlayer() const {
-    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
+    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
     return !players.empty() && platform::Length(players.front()->position - owner->position) < 2.5f;
 }
 
@@ -169,7 +169,7 @@ bool Watcher::HandleEvent(int event, Message* message, int state, int substate, 
 }
 
 void SpawnWatcher() {
-    objects::GameObject* watcher = shell::World::Get().CreateObject("WatcherObj", objects::KindEnemy);
+    objects::GameObject* watcher = objects::World::Get().CreateObject("WatcherObj", objects::KindEnemy);
     if (!watcher) {
         return;
     }

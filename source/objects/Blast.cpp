@@ -1,6 +1,6 @@
 #include "Blast.h"
 
-#include "shell/World.h"
+#include "objects/World.h"
 
 namespace objects {
 
@@ -16,7 +16,7 @@ Blast::Blast(int id) : GameObject(id) {
 
 void Blast::Update(double, float dt) {
     // Indexed: damage creates objects, and an index stays valid should a list grow.
-    const objects::ObjectList& enemies = *shell::World::Get().Objects(objects::KindEnemy);
+    const objects::ObjectList& enemies = *objects::World::Get().Objects(objects::KindEnemy);
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         if (Touches(*enemies[i], *this)) {
             enemies[i]->TakeDamage(1.0f);

@@ -1,9 +1,9 @@
 #include "Bomb.h"
 
+#include "objects/World.h"
 #include "particles/SimpleSystem.h"
 #include "shell/Game.h"
 #include "shell/SoundSystem.h"
-#include "shell/World.h"
 
 namespace objects {
 
@@ -23,7 +23,7 @@ void Bomb::Update(double, float dt) {
         return;
     }
     bool touched = false;
-    const objects::ObjectList& enemies = *shell::World::Get().Objects(objects::KindEnemy);
+    const objects::ObjectList& enemies = *objects::World::Get().Objects(objects::KindEnemy);
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         // Two enemies touched at once still make a single blast.
         if (Touches(*enemies[i], *this) && !touched) {
@@ -43,7 +43,7 @@ void Bomb::Update(double, float dt) {
 
 void Bomb::Explode() {
     shell::Game::Get().SimpleParticles().AddSystem(std::make_unique<particles::SimpleSystem>(position));
-    if (GameObject* blast = shell::World::Get().CreateObject("Blast", objects::KindBlast)) {
+    if (GameObject* blast = objects::World::Get().CreateObject("Blast", objects::KindBlast)) {
         blast->position = position;
     }
     dead = true;

@@ -1,8 +1,8 @@
 #include "Coin.h"
 
+#include "objects/World.h"
 #include "shell/Game.h"
 #include "shell/SoundSystem.h"
-#include "shell/World.h"
 
 namespace objects {
 
@@ -26,7 +26,7 @@ void Coin::Update(double, float dt) {
         angle -= FullTurn;
     }
     rotation = platform::MatrixRotationY(angle);
-    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
+    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
     if (!players.empty() && Touches(*players.front(), *this)) {
         shell::Game::Get().AddDoughnut();
         dead = true;

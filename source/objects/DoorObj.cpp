@@ -1,6 +1,6 @@
 #include "DoorObj.h"
 
-#include "shell/World.h"
+#include "objects/World.h"
 
 namespace objects {
 
@@ -51,7 +51,7 @@ void DoorObj::Update(double, float) {
         return;
     }
     const float a = r->angle;
-    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
+    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
     r->open = !players.empty() && platform::Length(players.front()->position - position) < OpenDistance &&
                       players.front()->opensDoors
                   ? 1

@@ -1,12 +1,12 @@
 #include "FactoryRegistry.h"
 
-namespace datamod {
+namespace objects {
 
-void FactoryRegistry::Register(const std::string& name, std::unique_ptr<objects::GameObjectFactory> factory) {
+void FactoryRegistry::Register(const std::string& name, std::unique_ptr<GameObjectFactory> factory) {
     factories[name] = std::move(factory);
 }
 
-std::unique_ptr<objects::GameObject> FactoryRegistry::Create(const std::string& name, int id) const {
+std::unique_ptr<GameObject> FactoryRegistry::Create(const std::string& name, int id) const {
     auto it = factories.find(name);
     if (it == factories.end()) {
         return nullptr;
@@ -14,4 +14,4 @@ std::unique_ptr<objects::GameObject> FactoryRegistry::Create(const std::string& 
     return it->second->Create(id);
 }
 
-} // namespace datamod
+} // namespace objects

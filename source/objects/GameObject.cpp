@@ -1,9 +1,8 @@
 #include "GameObject.h"
 
+#include "objects/World.h"
 #include "particles/SimpleSystem.h"
-#include "render/SceneRenderer.h"
 #include "shell/Game.h"
-#include "shell/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,14 +20,13 @@ platform::Matrix GameObject::WorldMatrix() const {
            platform::MatrixTranslation(position.x, position.y, position.z);
 }
 
-void GameObject::Render(platform::Device& device, double time) {
-    platform::Effect* fx = render::SceneRenderer::Get().EffectFor(effect);
+void GameObject::Render(platform::Device& device, double time, platform::Effect* fx,
+                        const platform::Matrix& view, const platform::Matrix& projection) {
     if (!fx || !mesh) {
         return;
     }
-    const render::Camera& camera = shell::Game::Get().GetCamera();
     platform::Matrix world = WorldMatrix();
-    platform::Matrix worldView = world * camera.view;
+    platform::Matrix worldView = world * view;
     bool materials = true;
     switch (effect) {
     case ObjectEffect::BasicLighting:
@@ -51,7 +49,7 @@ void GameObject::Render(platform::Device& device, double time) {
     case ObjectEffect::None:
         return;
     }
-    fx->SetMatrix("g_mWorldViewProjection", worldView * camera.projection);
+    fx->SetMatrix("g_mWorldViewProjection", worldView * projection);
     device.SetFvf(platform::Mesh::VertexFvf);
     unsigned passes = 0;
     if (platform::Failed(fx->Begin(&passes))) {
@@ -79,7 +77,7 @@ void GameObject::TakeDamage(float amount) {
     if (health <= 0) {
         shell::Game::Get().SimpleParticles().AddSystem(std::make_unique<particles::SimpleSystem>(position));
         shell::Game::Get().AddScore(100);
-        if (GameObject* doughnut = shell::World::Get().CreateObject("Coin", objects::KindCoin)) {
+        if (GameObject* doughnut = objects::World::Get().CreateObject("Coin", objects::KindCoin)) {
             doughnut->position = position;
         }
         dead = true;

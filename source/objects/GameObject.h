@@ -9,6 +9,7 @@
 
 #include "behaviour/BehaviourBlock.h"
 #include "platform/Device.h"
+#include "platform/Effect.h"
 #include "platform/Math.h"
 #include "platform/Mesh.h"
 
@@ -27,9 +28,11 @@ class GameObject {
 
     // Per-frame behaviour: time is framework seconds, dt the clamped frame time.
     virtual void Update(double time, float dt) = 0;
-    // Draws the mesh with the kind's effect, seen by the game's camera (nothing without a mesh
-    // or an effect). The effect decides which parameters are set; see GameObject.cpp.
-    virtual void Render(platform::Device& device, double time);
+    // Draws the mesh with the effect the scene gives for the object's kind (`fx`, null: nothing
+    // is drawn, nor without a mesh), seen through the camera's view and projection. The effect
+    // decides which parameters are set; see GameObject.cpp.
+    virtual void Render(platform::Device& device, double time, platform::Effect* fx,
+                        const platform::Matrix& view, const platform::Matrix& projection);
     // Takes the amount off health; at zero or below the object is destroyed: 100 points and a
     // doughnut where it was. Repeats on every call while health stays at or below zero.
     virtual void TakeDamage(float amount);

@@ -1,7 +1,7 @@
 #include "Goal.h"
 
+#include "objects/World.h"
 #include "shell/Game.h"
-#include "shell/World.h"
 
 namespace objects {
 
@@ -16,7 +16,7 @@ Goal::Goal(int id) : GameObject(id) {
 }
 
 void Goal::Update(double, float) {
-    const objects::ObjectList& players = *shell::World::Get().Objects(objects::KindPlayer);
+    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
     if (!players.empty() && Touches(*players.front(), *this)) {
         shell::Game::Get().SetState(shell::GameState::EnterLevelComplete);
     }

@@ -4,10 +4,10 @@
 #include "Lasers.h"
 #include "Projectile.h"
 
+#include "objects/World.h"
 #include "platform/Keys.h"
 #include "shell/Game.h"
 #include "shell/Input.h"
-#include "shell/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +51,7 @@ void Player::Update(double, float dt) {
     PlayerView view;
     view.aim = game.GetCamera().aim;
     view.orientationMode = game.OrientationMode();
-    view.bombs = shell::World::Get().Objects(KindBomb);
+    view.bombs = objects::World::Get().Objects(KindBomb);
     if (Control(c, view, dt)) {
         game.ToggleTutorial();
     }

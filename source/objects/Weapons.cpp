@@ -4,12 +4,12 @@
 #include "Lasers.h"
 #include "Projectile.h"
 
+#include "objects/World.h"
 #include "particles/LaserSystem.h"
 #include "particles/SparkSystem.h"
 #include "particles/VeltSparkSystem.h"
 #include "shell/Game.h"
 #include "shell/SoundSystem.h"
-#include "shell/World.h"
 
 namespace objects {
 
@@ -23,7 +23,7 @@ enum class Beam { Green, Red };
 // beam from beside the holder to where the ray meets the level, with sparks at its end.
 void LaserShot(GameObject& owner, const Vec3& direction, const Vec3& origin, ObjectKind targets,
                Beam colour) {
-    shell::World& world = shell::World::Get();
+    objects::World& world = objects::World::Get();
     if (GameObject* hit = PickObject(*world.Objects(targets), *world.Objects(KindBomb), &owner, direction,
                                      origin, nullptr)) {
         hit->TakeDamage(1.0f);
@@ -46,7 +46,7 @@ void LaserShot(GameObject& owner, const Vec3& direction, const Vec3& origin, Obj
 } // namespace
 
 void Weapon::GravityBeam(const Vec3& direction, const Vec3& origin, Vec3& normal) {
-    normal = RayLevelNormal(shell::World::Get().Geometry(), origin, direction);
+    normal = RayLevelNormal(objects::World::Get().Geometry(), origin, direction);
     shell::Game::Get().VeltSparkParticles().AddSystem(
         std::make_unique<particles::VeltSparkSystem>(origin, normal));
 }
@@ -68,7 +68,7 @@ void Projectile::Fire(GameObject&, const Vec3& direction, const Vec3& origin, Ve
         GravityBeam(direction, origin, *normal);
         return;
     }
-    if (GameObject* bomb = shell::World::Get().CreateObject("Bomb", KindBomb)) {
+    if (GameObject* bomb = objects::World::Get().CreateObject("Bomb", KindBomb)) {
         bomb->position = origin;
         // Its up stays (0, 1, 0) whatever the thrower's is.
         for (RigidState& state : bomb->body.states) {

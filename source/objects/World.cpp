@@ -1,8 +1,8 @@
 #include "World.h"
 
-#include "DataMod/FactoryRegistry.h"
+#include "FactoryRegistry.h"
 
-namespace shell {
+namespace objects {
 
 namespace {
 constexpr ObjectKind removalOrder[] = {KindBomb, KindCoin, KindEnemy, KindPlayer, KindGoal, KindBlast};
@@ -10,7 +10,7 @@ constexpr ObjectKind removalOrder[] = {KindBomb, KindCoin, KindEnemy, KindPlayer
 
 World::World() = default;
 World::~World() {
-    // Objects may look at the level while they go, so they go first.
+    // Kind by kind, in list order, as the objects have always gone.
     for (auto& list : lists) {
         list.clear();
     }
@@ -23,18 +23,18 @@ void World::FillIdPool(int count) {
     }
 }
 
-objects::GameObject* World::CreateObject(const std::string& className, ObjectKind kind, int* idOut) {
+GameObject* World::CreateObject(const std::string& className, ObjectKind kind, int* idOut) {
     if (kind < 0 || kind >= KindCount || idPool.empty()) {
         return nullptr;
     }
     int id = idPool.front();
     idPool.pop_front();
-    auto object = datamod::FactoryRegistry::Get().Create(className, id);
+    auto object = FactoryRegistry::Get().Create(className, id);
     if (!object) {
         idPool.push_front(id);
         return nullptr;
     }
-    objects::GameObject* raw = object.get();
+    GameObject* raw = object.get();
     lists[kind].push_back(std::move(object));
     if (idOut) {
         *idOut = id;
@@ -49,7 +49,7 @@ ObjectList* World::Objects(int kind) {
     return &lists[kind];
 }
 
-objects::GameObject* World::FindById(int id, ObjectKind kind) {
+GameObject* World::FindById(int id, ObjectKind kind) {
     ObjectList* list = Objects(kind);
     if (!list) {
         return nullptr;
@@ -69,7 +69,7 @@ void World::RemoveAt(ObjectKind kind, std::size_t index) {
     }
     // Out of the list first: a destructor that walks its own kind's list finds neither itself
     // nor a hole.
-    std::unique_ptr<objects::GameObject> doomed = std::move(list[index]);
+    std::unique_ptr<GameObject> doomed = std::move(list[index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     idPool.push_back(doomed->id);
     for (const auto& entry : removalListeners) {
@@ -117,19 +117,4 @@ void World::Sweep() {
     }
 }
 
-datamod::Level* World::LoadLevel(const std::string& path, platform::Device* device,
-                                 const datamod::TextureLoader& loadTexture) {
-    DeleteLevel();
-    level = std::make_unique<datamod::Level>(path, device, loadTexture);
-    return level.get();
-}
-
-objects::LevelView World::Geometry() const {
-    return level ? level->WorldPolygons() : objects::LevelView{};
-}
-
-void World::DeleteLevel() {
-    level.reset();
-}
-
-} // namespace shell
+} // namespace objects

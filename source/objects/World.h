@@ -1,11 +1,13 @@
-// The registry of everything alive in a level: the current Level and every game object in
-// six lists by kind. Hands out ids 0..999 from a first-in, first-out pool; objects are created
-// only here (through the factory registry) and deleted only here (RemoveAt).
+// The registry of everything alive in a level: every game object in six lists by kind, and a
+// read-only view of the current level's polygons, which the game that owns the level hands in.
+// Hands out ids 0..999 from a first-in, first-out pool; objects are created only here (through
+// the factory registry) and deleted only here (RemoveAt).
 #pragma once
 
-#include "DataMod/Level.h"
-#include "objects/GameObject.h"
-#include "objects/ObjectKind.h"
+#include "GameObject.h"
+#include "LevelPolygon.h"
+#include "ObjectKind.h"
+
 #include "platform/Replaceable.h"
 
 #include <array>
@@ -15,17 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
-
-using objects::KindBlast;
-using objects::KindBomb;
-using objects::KindCoin;
-using objects::KindCount;
-using objects::KindEnemy;
-using objects::KindGoal;
-using objects::KindPlayer;
-using objects::ObjectKind;
-using objects::ObjectList;
+namespace objects {
 
 class World : public platform::Replaceable<World> {
   public:
@@ -38,10 +30,10 @@ class World : public platform::Replaceable<World> {
     void FillIdPool(int count);
     // Null when the class name is unknown (the id goes back to the front of the pool) or when
     // all ids are in use. The object's fields are the caller's to set.
-    objects::GameObject* CreateObject(const std::string& className, ObjectKind kind, int* idOut = nullptr);
+    GameObject* CreateObject(const std::string& className, ObjectKind kind, int* idOut = nullptr);
     // The list of a kind 0..5, or null for any other value. Walked in creation order.
     ObjectList* Objects(int kind);
-    objects::GameObject* FindById(int id, ObjectKind kind);
+    GameObject* FindById(int id, ObjectKind kind);
     // Takes the object out of its list, returns its id to the back of the pool, tells the
     // removal listeners and deletes it. While its destructor runs the list holds neither the
     // object nor an empty slot.
@@ -53,19 +45,14 @@ class World : public platform::Replaceable<World> {
     void SweepKind(ObjectKind kind);
     void Sweep();
 
-    // Deletes any current level, then loads the new one onto the device (may be null for a
-    // level without world polygons) with its textures from loadTexture. If loading throws, the
-    // World stays without a level and the exception passes on.
-    datamod::Level* LoadLevel(const std::string& path, platform::Device* device = nullptr,
-                              const datamod::TextureLoader& loadTexture = {});
-    void DeleteLevel();
-    datamod::Level* CurrentLevel() const { return level.get(); }
     // The current level's world polygons for the ray and contact queries; empty without a level.
-    objects::LevelView Geometry() const;
+    // The view stays valid until the game that owns the level replaces or clears it.
+    LevelView Geometry() const { return geometry; }
+    void SetGeometry(LevelView view) { geometry = view; }
 
     // Called with every object just before it is deleted, so that whoever points at it (the
     // camera) lets go in the same sweep. Returns a handle for RemoveRemovalListener.
-    using RemovalListener = std::function<void(const objects::GameObject&)>;
+    using RemovalListener = std::function<void(const GameObject&)>;
     int AddRemovalListener(RemovalListener listener);
     void RemoveRemovalListener(int handle);
 
@@ -75,9 +62,9 @@ class World : public platform::Replaceable<World> {
   private:
     std::deque<int> idPool;
     std::array<ObjectList, KindCount> lists;
-    std::unique_ptr<datamod::Level> level;
+    LevelView geometry;
     std::vector<std::pair<int, RemovalListener>> removalListeners;
     int nextListenerHandle = 0;
 };
 
-} // namespace shell
+} // namespace objects

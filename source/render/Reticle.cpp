@@ -1,7 +1,7 @@
 #include "Reticle.h"
 
 #include "TextureCache.h"
-#include "shell/World.h"
+#include "objects/World.h"
 
 #include <cstring>
 
@@ -63,7 +63,7 @@ void Reticle::Render(platform::Device& device, double, float) {
     if (!quad) {
         return;
     }
-    shell::World& world = shell::World::Get();
+    objects::World& world = objects::World::Get();
     const ReticlePlacement placement =
         PlaceReticle(world.Geometry(), *world.Objects(objects::KindEnemy), *world.Objects(objects::KindBomb),
                      camera.eye, camera.aim);

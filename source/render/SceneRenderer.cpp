@@ -1,7 +1,7 @@
 #include "SceneRenderer.h"
 
 #include "DataMod/Level.h"
-#include "shell/World.h"
+#include "objects/World.h"
 
 #include "platform/DisplayPath.h"
 #include "platform/Framework.h"
@@ -112,7 +112,7 @@ platform::Effect* SceneRenderer::EffectFor(objects::ObjectEffect kind) const {
 }
 
 void SceneRenderer::SetLights() {
-    auto& players = *shell::World::Get().Objects(objects::KindPlayer);
+    auto& players = *objects::World::Get().Objects(objects::KindPlayer);
     if (!players.empty()) {
         float h = players.front()->health / 100.0f;
         tint = {1, h, h, 1};
@@ -135,22 +135,21 @@ void SceneRenderer::SetLights() {
 }
 
 void SceneRenderer::Render(platform::Device& device, double time, float, const Camera& camera,
-                           const SceneText& text) {
+                           const SceneText& text, const datamod::Level* level, objects::World& world) {
     device.SetTransform(platform::TransformType::View, camera.view);
     device.SetTransform(platform::TransformType::Projection, camera.projection);
     SetLights();
-    DrawLevel(device, camera);
-    shell::World& world = shell::World::Get();
+    DrawLevel(device, camera, level);
     for (int kind :
          {objects::KindEnemy, objects::KindCoin, objects::KindBomb, objects::KindGoal, objects::KindBlast}) {
         for (auto& object : *world.Objects(kind)) {
-            object->Render(device, time);
+            object->Render(device, time, EffectFor(object->effect), camera.view, camera.projection);
         }
     }
     DrawText(camera, text);
 }
 
-void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
+void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera, const datamod::Level* level) {
     platform::Effect* fx = effects[EffectBasic].get();
     if (!fx) {
         return;
@@ -159,7 +158,6 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera) {
     fx->SetVector("g_MD", {1, 1, 1, 1});
     fx->SetMatrix("g_mWorld", platform::Matrix::Identity());
     fx->SetMatrix("g_mWorldViewProjection", camera.view * camera.projection);
-    datamod::Level* level = shell::World::Get().CurrentLevel();
     if (!level) {
         return;
     }
@@ -209,7 +207,7 @@ void SceneRenderer::DrawText(const Camera&, const SceneText& text) {
     line(buffer, 0, 0);
     std::snprintf(buffer, sizeof buffer, "Doughnuts: %d", text.doughnuts);
     line(buffer, 500, 0);
-    auto& players = *shell::World::Get().Objects(objects::KindPlayer);
+    auto& players = *objects::World::Get().Objects(objects::KindPlayer);
     if (showPosition && !players.empty()) {
         const auto& p = players.front()->position;
         std::snprintf(buffer, sizeof buffer, "Pos = %g\n%g\n%g", p.x, p.y, p.z);

@@ -15,6 +15,13 @@
 #include <array>
 #include <memory>
 
+namespace datamod {
+class Level;
+}
+namespace objects {
+class World;
+}
+
 namespace render {
 
 enum EffectIndex : int {
@@ -42,10 +49,10 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
     platform::Result Reset();
     void Lost();
     void Destroy();
-    // Draws the level, the objects and the text lines seen by the camera over what the frame
-    // holds (the game clears it first).
+    // Draws the level (none when null), the World's objects and the text lines seen by the
+    // camera over what the frame holds (the game clears it first).
     void Render(platform::Device& device, double time, float elapsed, const Camera& camera,
-                const SceneText& text);
+                const SceneText& text, const datamod::Level* level, objects::World& world);
 
     platform::Effect* GetEffect(int index) const;
     // The effect an object kind draws with, or null.
@@ -69,7 +76,7 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
 
   private:
     void SetLights();
-    void DrawLevel(platform::Device& device, const Camera& camera);
+    void DrawLevel(platform::Device& device, const Camera& camera, const datamod::Level* level);
     void DrawText(const Camera& camera, const SceneText& text);
 
     std::array<std::unique_ptr<platform::Effect>, EffectCount> effects;

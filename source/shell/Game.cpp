@@ -3,7 +3,6 @@
 
 #include "Input.h"
 #include "SoundSystem.h"
-#include "World.h"
 #include "behaviour/BehaviourPass.h"
 #include "behaviour/Watcher.h"
 #include "objects/PhysicsWorld.h"
@@ -120,7 +119,7 @@ void Game::OnDeviceDestroyed() {
     World& world = World::Get();
     // Objects may look at the level while they go, so they go first.
     world.RemoveAll();
-    world.DeleteLevel();
+    DeleteLevel();
     camera.target = nullptr;
     Input::Get().Shutdown();
     parts.Destroy();
@@ -371,9 +370,8 @@ long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessi
 }
 
 void Game::EndLevel() {
-    World& world = World::Get();
-    world.DeleteLevel();
-    world.RemoveAll();
+    DeleteLevel();
+    World::Get().RemoveAll();
     camera.target = nullptr;
     // A banner still up when play ends must not greet the next game.
     render::SceneRenderer::Get().levelCompleteBanner = false;
@@ -418,8 +416,16 @@ datamod::Level* Game::LoadLevelFile(const std::string& path) {
     if (clock) {
         clock->Tick();
     }
-    return World::Get().LoadLevel(path, device,
-                                  [this](const std::string& name) { return textures.LoadTexture(name); });
+    DeleteLevel();
+    level = std::make_unique<datamod::Level>(
+        path, device, [this](const std::string& name) { return textures.LoadTexture(name); });
+    World::Get().SetGeometry(level->WorldPolygons());
+    return level.get();
+}
+
+void Game::DeleteLevel() {
+    World::Get().SetGeometry({});
+    level.reset();
 }
 
 void Game::StartLevel() {

@@ -6,7 +6,6 @@
 
 #include "Console.h"
 #include "DeviceParts.h"
-#include "GameClock.h"
 #include "GameState.h"
 #include "Hud.h"
 #include "Menus.h"
@@ -14,7 +13,9 @@
 #include "Screens.h"
 
 #include "DataMod/Level.h"
+#include "behaviour/GameClock.h"
 #include "behaviour/MessageRouter.h"
+#include "objects/World.h"
 #include "particles/LaserManager.h"
 #include "particles/SimpleManager.h"
 #include "particles/SparkManager.h"
@@ -33,6 +34,18 @@
 #include <string>
 
 namespace shell {
+
+using behaviour::GameClock;
+using objects::KindBlast;
+using objects::KindBomb;
+using objects::KindCoin;
+using objects::KindCount;
+using objects::KindEnemy;
+using objects::KindGoal;
+using objects::KindPlayer;
+using objects::ObjectKind;
+using objects::ObjectList;
+using objects::World;
 
 class Game : public platform::Replaceable<Game> {
   public:
@@ -62,12 +75,17 @@ class Game : public platform::Replaceable<Game> {
     void AdvanceLevel(int n);
     void FinishGame();
     void LoseGame();
-    // Loads the level of LevelIndex(); on failure goes back to the menu silently.
+    // Loads the level of LevelNumber(); on failure goes back to the menu silently.
     void StartLevel();
-    // Loads a compiled level into the World onto this game's device, with textures from its
-    // cache, after bringing the behaviour clock up to date; throws datamod::Exception as
-    // World::LoadLevel does.
+    // Loads a compiled level onto this game's device, with textures from its cache, after
+    // bringing the behaviour clock up to date: its entities become objects of the World, and the
+    // World gets the view of its polygons. Any level before goes first. Throws
+    // datamod::Exception when the file does not load; the game then has no level.
     datamod::Level* LoadLevelFile(const std::string& path);
+    // Deletes the current level; the World's view of it becomes empty.
+    void DeleteLevel();
+    // The level being played, or null.
+    datamod::Level* CurrentLevel() const { return level.get(); }
 
     GameState State() const { return state; }
     // Changes the state and writes it to the trace.
@@ -79,7 +97,7 @@ class Game : public platform::Replaceable<Game> {
     static std::string LevelFileName(int index);
 
     // The level the next start loads, 0..2 (the setup dialog's slider sets it).
-    int LevelIndex() const { return levelIndex; }
+    int LevelNumber() const { return levelIndex; }
     void SelectLevel(int index) { levelIndex = index; }
     // Points for destroyed objects; the shown score climbs towards it by one a frame.
     int Score() const { return score; }
@@ -148,9 +166,10 @@ class Game : public platform::Replaceable<Game> {
     render::MeshCache meshes;
     render::Camera camera;
     std::unique_ptr<GameClock> clock;
+    std::unique_ptr<datamod::Level> level;            // its polygons are the World's geometry
     std::unique_ptr<behaviour::MessageRouter> router; // the current router while the device lives
     // While the device lives, the World tells ForgetRemovedObject of every object it deletes.
-    class World* listenedWorld = nullptr;
+    World* listenedWorld = nullptr;
     int removalListener = -1;
 
     // Device parts, drawn in this order: add a new one in the constructor, one line.

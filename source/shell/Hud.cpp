@@ -1,8 +1,8 @@
 #include "Hud.h"
 
 #include "Game.h"
-#include "World.h"
 #include "objects/Player.h"
+#include "objects/World.h"
 #include "render/TextureCache.h"
 
 #include <algorithm>
@@ -97,7 +97,7 @@ void Hud::Render(platform::Device&, double, float) {
         Draw(Gauge, gaugeImages[gaugeStep - 1], {panelPosition.x - 40, panelPosition.y, 0}, GaugeColor);
     }
 
-    if (game.LevelIndex() != 0) {
+    if (game.LevelNumber() != 0) {
         return;
     }
     auto near = [&](const platform::Vec3& point, float squared) {

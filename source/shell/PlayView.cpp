@@ -39,10 +39,11 @@ void PlayView::Render(platform::Device& device, double time, float elapsed) {
     text.font = font.get();
     text.shownScore = game.ShownScore();
     text.doughnuts = game.Doughnuts();
-    text.levelIndex = game.LevelIndex();
+    text.levelIndex = game.LevelNumber();
     auto* fw = platform::Framework::Current();
     text.fps = fw ? fw->Fps() : 0.0f;
-    render::SceneRenderer::Get().Render(device, time, elapsed, game.GetCamera(), text);
+    render::SceneRenderer::Get().Render(device, time, elapsed, game.GetCamera(), text, game.CurrentLevel(),
+                                        World::Get());
 }
 
 } // namespace shell

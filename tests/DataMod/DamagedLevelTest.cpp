@@ -55,7 +55,7 @@ class DamagedLevel : public ::testing::Test {
             EXPECT_NE(e.file.find("DataMod"), std::string::npos) << e.file;
             EXPECT_GT(e.line, 0);
         }
-        EXPECT_EQ(h.world().CurrentLevel(), nullptr);
+        EXPECT_EQ(h.game().CurrentLevel(), nullptr);
         for (int k = 0; k < KindCount; ++k) {
             EXPECT_TRUE(h.world().Objects(k)->empty()) << "kind " << k;
         }
@@ -194,7 +194,7 @@ TEST_F(DamagedLevel, AMissingFileIsRefusedByName) {
     } catch (const datamod::Exception& e) {
         EXPECT_EQ(e.message, "Could not open cmf file");
     }
-    EXPECT_EQ(h.world().CurrentLevel(), nullptr);
+    EXPECT_EQ(h.game().CurrentLevel(), nullptr);
 }
 
 // A device whose vertex buffers can be made to fail after start-up.
@@ -231,7 +231,8 @@ TEST(LevelWithoutGeometrySupport, TakesBackTheObjectsItSpawned) {
 
     device.fail = true;
     EXPECT_THROW(scoped.get().LoadLevelFile((dir / "level.cmf").string()), datamod::Exception);
-    EXPECT_EQ(world.CurrentLevel(), nullptr);
+    EXPECT_EQ(scoped.get().CurrentLevel(), nullptr);
+    EXPECT_TRUE(world.Geometry().empty());
     for (int k = 0; k < KindCount; ++k) {
         EXPECT_TRUE(world.Objects(k)->empty()) << "kind " << k;
     }
@@ -250,7 +251,7 @@ TEST(LevelWithoutGeometrySupport, NoDeviceMeansNoLevelAndNoObjects) {
     ScopedGame scoped; // never given a device
     platform::ScopedCurrent<World> own;
     own->FillIdPool(1000);
-    EXPECT_THROW(own->LoadLevel((dir / "level.cmf").string()), datamod::Exception);
+    EXPECT_THROW(datamod::Level((dir / "level.cmf").string(), nullptr, {}), datamod::Exception);
     EXPECT_TRUE(own->Objects(KindPlayer)->empty());
     EXPECT_EQ(own->FreeIds(), 1000u);
 }

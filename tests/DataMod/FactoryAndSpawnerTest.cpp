@@ -4,7 +4,6 @@
 #include "ScratchFolder.h"
 
 #include "DataMod/EntitySpawner.h"
-#include "DataMod/FactoryRegistry.h"
 #include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
 #include "objects/Blast.h"
@@ -13,6 +12,7 @@
 #include "objects/Box.h"
 #include "objects/Coin.h"
 #include "objects/DoorObj.h"
+#include "objects/FactoryRegistry.h"
 #include "objects/Goal.h"
 #include "objects/Guard.h"
 #include "objects/Player.h"
@@ -68,7 +68,7 @@ TEST_F(ObjectFactory, EveryKindIsRegisteredUnderItsClassNameWithItsMesh) {
 TEST_F(ObjectFactory, NamesMatchExactlyAndUnknownNamesMakeNothing) {
     for (const char* name : {"coin", "COIN", "Coin ", "", "Door", "player_spawn"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(datamod::FactoryRegistry::Get().Create(name, 7), nullptr);
+        EXPECT_EQ(objects::FactoryRegistry::Get().Create(name, 7), nullptr);
         EXPECT_EQ(h.world().CreateObject(name, KindCoin), nullptr);
     }
     EXPECT_TRUE(h.world().Objects(KindCoin)->empty());

@@ -53,7 +53,7 @@ int EnemyLevel::Shots() {
 }
 
 void EnemyLevel::SetClock(float seconds) {
-    shell::GameClock& clock = *h.game().Clock();
+    behaviour::GameClock& clock = *h.game().Clock();
     clock.TickAt(clock.Start() + static_cast<std::uint32_t>(std::lround(seconds * 1000.0f)));
 }
 

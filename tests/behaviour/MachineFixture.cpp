@@ -43,16 +43,16 @@ bool ScriptMachine::HandleEvent(int event, behaviour::Message* message, int stat
     return script ? script(*this, event, message, state, substate) : false;
 }
 
-MachineWorld::MachineWorld() : previousClock(shell::GameClock::Current()) {
+MachineWorld::MachineWorld() : previousClock(behaviour::GameClock::Current()) {
     RegisterProbe();
     world->FillIdPool(1000);
-    shell::GameClock::SetCurrent(&clock);
+    behaviour::GameClock::SetCurrent(&clock);
     SetClock(0);
 }
 
 MachineWorld::~MachineWorld() {
     world->RemoveAll();
-    shell::GameClock::SetCurrent(previousClock);
+    behaviour::GameClock::SetCurrent(previousClock);
 }
 
 ScriptMachine& MachineWorld::AddMachine(ScriptMachine::Script script, objects::GameObject** objectOut) {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "behaviour/Events.h"
+#include "behaviour/GameClock.h"
 #include "behaviour/MessageRouter.h"
 #include "behaviour/StateMachine.h"
-#include "shell/GameClock.h"
-#include "shell/World.h"
+#include "objects/World.h"
 
 #include <functional>
 #include <string>
@@ -38,10 +38,10 @@ class MachineWorld {
     // Puts the game clock at this many seconds after its start.
     void SetClock(float seconds);
 
-    platform::ScopedCurrent<shell::World> world;
+    platform::ScopedCurrent<objects::World> world;
     platform::ScopedCurrent<behaviour::MessageRouter> router;
-    shell::GameClock clock;
-    shell::GameClock* previousClock;
+    behaviour::GameClock clock;
+    behaviour::GameClock* previousClock;
 };
 
 // Log lines of a machine that are not updates.

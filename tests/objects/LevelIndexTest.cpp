@@ -1,14 +1,15 @@
 // The level's spatial index against the walk over every polygon: the ray queries, the player's
 // contact pass and the bombs' steps must give the same answers to the bit through both, on the
 // shipped levels and on generated halls, for thousands of seeded random rays, boxes and bodies.
+#include "DataMod/Level.h"
 #include "HallLevel.h"
 
 #include "objects/Collision.h"
 #include "objects/GameObject.h"
 #include "objects/LevelIndex.h"
 #include "objects/PhysicsWorld.h"
+#include "objects/World.h"
 #include "platform/NullDevice.h"
-#include "shell/World.h"
 
 #include <gtest/gtest.h>
 
@@ -126,14 +127,15 @@ class Generated : public Geometry {
 class Shipped : public Geometry {
   public:
     explicit Shipped(const std::string& path) : device(platform::BackBufferDesc{64, 64}) {
-        world->LoadLevel(path, &device);
-        view = world->Geometry();
+        level = std::make_unique<datamod::Level>(path, &device, datamod::TextureLoader{});
+        view = level->WorldPolygons();
     }
     LevelView Indexed() const override { return view; }
 
   private:
-    platform::NullDevice device; // outlives the level's vertex buffers
-    platform::ScopedCurrent<shell::World> world;
+    platform::NullDevice device;                   // outlives the level's vertex buffers
+    platform::ScopedCurrent<objects::World> world; // where its entities' objects go
+    std::unique_ptr<datamod::Level> level;
     LevelView view;
 };
 

@@ -1,16 +1,17 @@
 // The aim reticle: where the line of sight meets the level, an enemy or a bomb, which way the
 // square faces there, and how the part draws and spins in a World with a level.
 #include "CmfBuilder.h"
+#include "DataMod/Level.h"
 #include "LevelPolygons.h"
 #include "ProbeObject.h"
 #include "ScratchFolder.h"
 
 #include "objects/LevelPolygon.h"
+#include "objects/World.h"
 #include "platform/NullDevice.h"
 #include "render/Reticle.h"
 #include "render/ReticlePlacement.h"
 #include "render/TextureCache.h"
-#include "shell/World.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,9 @@ class ReticleInAWorld : public ::testing::Test {
         }
         b.entities = {testing_support::CmfBuilder::World({wall})};
         b.Write(folder / "wall.cmf");
-        world.get().LoadLevel((folder / "wall.cmf").string(), &device);
+        level = std::make_unique<datamod::Level>((folder / "wall.cmf").string(), &device,
+                                                 datamod::TextureLoader{});
+        world.get().SetGeometry(level->WorldPolygons());
         ASSERT_EQ(world.get().Geometry().size(), 1u);
         textures.SetDevice(&device);
         ASSERT_EQ(reticle.Create(device), platform::Result::Ok);
@@ -204,7 +207,8 @@ class ReticleInAWorld : public ::testing::Test {
     void TearDown() override {
         reticle.Destroy();
         world.get().RemoveAll();
-        world.get().DeleteLevel();
+        world.get().SetGeometry({});
+        level.reset();
     }
     // The squares drawn by one Render.
     std::vector<platform::DrawRecord> Draw() {
@@ -214,8 +218,9 @@ class ReticleInAWorld : public ::testing::Test {
     }
 
     testing_support::ScratchFolder folder;
-    platform::ScopedCurrent<shell::World> world;
+    platform::ScopedCurrent<objects::World> world;
     platform::NullDevice device{{1024, 768}};
+    std::unique_ptr<datamod::Level> level;
     render::TextureCache textures;
     render::Camera camera;
     render::Reticle reticle{textures, camera};

@@ -117,7 +117,7 @@ TEST_F(PlayingFixture, LosingThePlayerEndsInGameOverThenMenu) {
     EXPECT_EQ(h.game().State(), GameState::EnterGameOver);
     EXPECT_EQ(h.game().Score(), 0);
     EXPECT_EQ(h.game().Doughnuts(), 0);
-    EXPECT_EQ(h.game().LevelIndex(), 0);
+    EXPECT_EQ(h.game().LevelNumber(), 0);
     for (const auto& d : h.device().Draws()) {
         EXPECT_EQ(d.texture, nullptr) << "the passage frame shows only the clear colour and the console";
     }
@@ -162,7 +162,7 @@ TEST_F(PlayingFixture, CompletingAnEarlierLevelKeepsTheScoreAndLoadsTheNext) {
     h.game().SetState(GameState::EnterLevelComplete);
     h.RunFrames(11);
     EXPECT_EQ(h.game().State(), GameState::LoadLevel);
-    EXPECT_EQ(h.game().LevelIndex(), 1);
+    EXPECT_EQ(h.game().LevelNumber(), 1);
     EXPECT_EQ(h.game().Score(), 400);
     EXPECT_EQ(h.game().Doughnuts(), 3);
 }
@@ -179,8 +179,8 @@ TEST(GameStates, MissingLevelReturnsToTheSetupDialogSilently) {
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::EnterMenu);
     EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 1);
-    EXPECT_EQ(h.game().LevelIndex(), 2);
-    EXPECT_EQ(h.world().CurrentLevel(), nullptr);
+    EXPECT_EQ(h.game().LevelNumber(), 2);
+    EXPECT_EQ(h.game().CurrentLevel(), nullptr);
 }
 
 TEST(GameStates, DeviceDestructionEmptiesTheCaches) {

@@ -133,7 +133,7 @@ TEST_F(Menus, TheNumberBesideTheLevelSliderFollowsIt) {
     for (const auto& k : keys) {
         Key(platform::KeyByName(k.key)->dik);
         EXPECT_EQ(number(), k.shown) << "after " << k.key;
-        EXPECT_EQ(h.game().LevelIndex(), k.levelIndex) << "after " << k.key;
+        EXPECT_EQ(h.game().LevelNumber(), k.levelIndex) << "after " << k.key;
     }
     // Moved by the game as play ends or goes on, without an event.
     h.game().AdvanceLevel(4);
@@ -156,7 +156,7 @@ TEST_F(Menus, EnterOpensTheSetupThenStartsTheChosenLevel) {
     h.game().SelectLevel(1);
     Key(platform::Dik::Return);
     EXPECT_EQ(h.game().State(), GameState::LoadLevel);
-    EXPECT_EQ(h.game().LevelIndex(), 1);
+    EXPECT_EQ(h.game().LevelNumber(), 1);
 }
 
 TEST_F(Menus, LevelSliderAtTwoThenStartRequestsTheThirdLevel) {
@@ -167,10 +167,10 @@ TEST_F(Menus, LevelSliderAtTwoThenStartRequestsTheThirdLevel) {
     platform::Rect r = level->Bounds();
     Click(r.right - 2, (r.top + r.bottom) / 2); // the far end of the track
     EXPECT_EQ(level->GetValue(), 2);
-    EXPECT_EQ(h.game().LevelIndex(), 2);
+    EXPECT_EQ(h.game().LevelNumber(), 2);
     ClickControl(10);
     EXPECT_EQ(h.game().State(), GameState::LoadLevel);
-    EXPECT_EQ(h.game().LevelIndex(), 2);
+    EXPECT_EQ(h.game().LevelNumber(), 2);
 }
 
 TEST_F(Menus, BackButtonsReturnToTheMainMenu) {
@@ -233,7 +233,7 @@ TEST_F(Menus, ReturningToTheMenuSetsTheLevelSliderWithoutAnEvent) {
     EXPECT_EQ(SliderOf(1, 9)->GetValue(), 1);
     h.game().ReturnToMenu(0);
     EXPECT_EQ(SliderOf(1, 9)->GetValue(), 0);
-    EXPECT_EQ(h.game().LevelIndex(), 0);
+    EXPECT_EQ(h.game().LevelNumber(), 0);
 }
 
 TEST_F(Menus, DialogsTakeNoInputOutsideTheMenu) {

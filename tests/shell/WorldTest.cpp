@@ -1,5 +1,6 @@
 // The World's id pool, lists, sweep and removal order.
-#include "shell/World.h"
+#include "objects/World.h"
+#include "DataMod/Level.h"
 #include "ProbeObject.h"
 
 #include "platform/Replaceable.h"
@@ -98,8 +99,11 @@ TEST_F(WorldTest, ObjectsOutsideTheSixKindsIsNone) {
 }
 
 TEST_F(WorldTest, MissingLevelFileLeavesNoLevel) {
-    EXPECT_THROW(world.LoadLevel("/nonexistent/levels/new_level0.cmf"), datamod::Exception);
-    EXPECT_EQ(world.CurrentLevel(), nullptr);
+    EXPECT_THROW(datamod::Level("/nonexistent/levels/new_level0.cmf", nullptr, {}), datamod::Exception);
+    EXPECT_TRUE(world.Geometry().empty());
+    for (int k = 0; k < KindCount; ++k) {
+        EXPECT_TRUE(world.Objects(k)->empty()) << "kind " << k;
+    }
 }
 
 // A destructor that looks at the World (as an object that tells its group it is gone would)

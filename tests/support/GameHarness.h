@@ -2,10 +2,10 @@
 // for each test, the framework's device events, and frames stepped one by one.
 #pragma once
 
+#include "objects/World.h"
 #include "platform/Framework.h"
 #include "platform/NullDevice.h"
 #include "shell/Game.h"
-#include "shell/World.h"
 
 #include <string>
 
@@ -27,13 +27,13 @@ class GameHarness {
     bool RunUntil(shell::GameState state, int maxFrames = 200);
 
     shell::Game& game() { return scopedGame.get(); }
-    shell::World& world() { return scopedWorld.get(); }
+    objects::World& world() { return scopedWorld.get(); }
     platform::Framework& framework() { return fw; }
     platform::NullDevice& device() { return static_cast<platform::NullDevice&>(*fw.GetDevice()); }
 
   private:
     // The World first: the game registers with the current World when its device is made.
-    platform::ScopedCurrent<shell::World> scopedWorld;
+    platform::ScopedCurrent<objects::World> scopedWorld;
     shell::ScopedGame scopedGame;
     platform::Framework fw;
 };

@@ -2,8 +2,8 @@
 // display), for tests that compare what a frame shows.
 #pragma once
 
+#include "objects/World.h"
 #include "shell/Game.h"
-#include "shell/World.h"
 
 #include "platform/Framework.h"
 
@@ -33,7 +33,7 @@ class OnScreenPlay {
 
   private:
     // The World first: the game registers with the current World when its device is made.
-    platform::ScopedCurrent<shell::World> scopedWorld;
+    platform::ScopedCurrent<objects::World> scopedWorld;
     shell::ScopedGame scopedGame;
     platform::Framework fw;
     bool started = false;

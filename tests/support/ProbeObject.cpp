@@ -1,6 +1,6 @@
 #include "ProbeObject.h"
 
-#include "shell/World.h"
+#include "objects/World.h"
 
 namespace testing_support {
 
@@ -17,7 +17,7 @@ ProbeObject::~ProbeObject() {
     }
     ListsSeen seen;
     seen.id = id;
-    shell::World& world = shell::World::Get();
+    objects::World& world = objects::World::Get();
     for (int kind = 0; kind < objects::KindCount; ++kind) {
         for (const auto& object : *world.Objects(kind)) {
             if (!object) {
@@ -39,7 +39,7 @@ struct ProbeFactory : objects::GameObjectFactory {
 } // namespace
 
 void RegisterProbe() {
-    datamod::FactoryRegistry::Get().Register("Probe", std::make_unique<ProbeFactory>());
+    objects::FactoryRegistry::Get().Register("Probe", std::make_unique<ProbeFactory>());
     Probes() = ProbeLog{};
 }
 

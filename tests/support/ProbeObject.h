@@ -3,7 +3,7 @@
 // probe is being deleted.
 #pragma once
 
-#include "DataMod/FactoryRegistry.h"
+#include "objects/FactoryRegistry.h"
 #include "objects/GameObject.h"
 
 #include <vector>
