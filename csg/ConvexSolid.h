@@ -19,10 +19,11 @@ class ConvexSolid {
 
     enum class Relation { Outside, Overlaps, Contains };
 
-    // The solid of a brush as read (world units, y and z swapped), or nothing when its faces
-    // enclose no volume the tests can use (no face with an area).
+    // The solid of a brush as read (world units, y and z swapped), or nothing when fewer than
+    // four of its faces have an area: such a brush encloses no volume.
     static std::optional<ConvexSolid> FromBrush(const Brush& brush);
-    // The solid bounded by `planes` (outward normals, unit length) whose corners are `corners`.
+    // The solid behind the planes normals[i] . p = offsets[i] (outward unit normals), whose
+    // corners are `corners`.
     ConvexSolid(std::vector<Vector3> normals, std::vector<double> offsets, std::vector<Vector3> corners);
 
     // Where the closed box between `low` and `high` lies against the solid's interior.
