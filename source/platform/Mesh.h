@@ -1,7 +1,7 @@
 // A mesh loaded from a .X file: one vertex buffer (position, normal, texture coordinates,
 // 32 bytes a vertex), triangle indices (also in an index buffer), and one subset per material
-// with its colours and texture. The mesh owns its buffers and textures. Depends on Device;
-// loads through Assimp.
+// with its colours and texture. The mesh owns its buffers and textures. Depends on Device; reads
+// text .X files through the platform's own reader (XFileReader).
 #pragma once
 
 #include "Color.h"
@@ -10,15 +10,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
-
-struct aiScene;
 
 namespace platform {
 
 struct MeshMaterial {
-    ColorValue diffuse;
+    ColorValue diffuse; // alpha 1: the file's alpha does not make a mesh translucent
     ColorValue ambient;
     ColorValue specular;
     ColorValue emissive;
@@ -42,14 +41,15 @@ class Mesh {
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    // Loads the file; on failure the mesh stays empty and the reason is returned. A text file
-    // stating a count larger than itself is InvalidData before Assimp sizes anything by it.
+    // Loads a text .X file; on failure the mesh stays empty and the reason is returned: NotFound
+    // for a missing file, InvalidData for one the reader refuses (binary and compressed .X files
+    // included), with its message ("FILE:LINE: expected WHAT, found WORD") in *errors.
     // Textures are looked for beside the file, then through the framework's media search.
-    Result Create(Device& device, const std::string& path);
-    // The same from a .X file's bytes in memory; textures are looked for in `folder`, then
-    // through the media search.
-    Result CreateFromMemory(Device& device, const std::vector<std::uint8_t>& bytes,
-                            const std::string& folder);
+    Result Create(Device& device, const std::string& path, std::string* errors = nullptr);
+    // The same from a .X file's bytes in memory, named by Name() in messages; textures are looked
+    // for in `folder`, then through the media search.
+    Result CreateFromMemory(Device& device, const std::vector<std::uint8_t>& bytes, const std::string& folder,
+                            std::string* errors = nullptr);
     // Releases the buffer and textures; the mesh can be created again.
     void Destroy();
 
@@ -70,8 +70,8 @@ class Mesh {
     Result DrawSubset(Device& device, std::size_t subset);
 
   private:
-    // Takes the mesh out of what Assimp read (null when it could not read the file).
-    Result Build(Device& device, const aiScene* scene, const std::filesystem::path& folder);
+    Result Load(Device& device, std::span<const std::uint8_t> bytes, const std::filesystem::path& folder,
+                const std::string& fileName, std::string* errors);
 
     std::string name;
     std::unique_ptr<VertexBuffer> vertices;
