@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Renders preview sheets of the game's meshes as Assimp loads them, to PNG.
+"""Renders preview sheets of the game's meshes as the game's .X reader loads them, to PNG.
 
 Run from the repository root:  /usr/bin/python3 tools/meshgen/preview.py [OUT_DIR]
-(default /tmp/mesh-previews). Needs g++ and libassimp-dev to build assimp_dump.
+(default /tmp/mesh-previews). Needs g++ to build mesh_dump with the reader's sources.
 
 Faces are culled the way the game culls them (counter-clockwise on screen is a
 back face), so a mesh with turned faces shows holes here, not just odd light.
@@ -19,25 +19,32 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
+# The reader's sources, compiled into mesh_dump as the build does.
+READER = [os.path.join(ROOT, "source", "platform", name)
+          for name in ("XFileTokens.cpp", "XFileReader.cpp", "XFileFlatten.cpp")]
+
+
 def dump_tool(build_dir="/tmp/meshgen-build"):
-    """Path of assimp_dump: the build's own (ASSIMP_DUMP), else built here once; None if impossible."""
-    if os.environ.get("ASSIMP_DUMP"):
-        return os.environ["ASSIMP_DUMP"]
-    exe = os.path.join(build_dir, "assimp_dump")
-    src = os.path.join(HERE, "assimp_dump.cpp")
-    if os.path.exists(exe) and os.path.getmtime(exe) >= os.path.getmtime(src):
+    """Path of mesh_dump: the build's own (MESH_DUMP), else built here once; None if impossible."""
+    if os.environ.get("MESH_DUMP"):
+        return os.environ["MESH_DUMP"]
+    exe = os.path.join(build_dir, "mesh_dump")
+    src = os.path.join(HERE, "mesh_dump.cpp")
+    sources = [src] + READER
+    headers = [os.path.join(ROOT, "source", "platform", name)
+               for name in ("XFileTokens.h", "XFileReader.h", "XFileFlatten.h", "XFileScene.h")]
+    if os.path.exists(exe) and all(os.path.getmtime(exe) >= os.path.getmtime(f) for f in sources + headers):
         return exe
     os.makedirs(build_dir, exist_ok=True)
     try:
-        flags = subprocess.run(["pkg-config", "--cflags", "--libs", "assimp"], check=True,
-                               capture_output=True, text=True).stdout.split()
-        subprocess.run(["g++", "-O1", "-o", exe, src] + flags, check=True, capture_output=True)
+        subprocess.run(["g++", "-std=c++20", "-O1", "-I", os.path.join(ROOT, "source"), "-o", exe] + sources,
+                       check=True, capture_output=True)
     except (OSError, subprocess.CalledProcessError):
         return None
     return exe
 
 
-def load_with_assimp(path, exe):
+def load_as_the_game(path, exe):
     out = subprocess.run([exe, path], check=True, capture_output=True, text=True).stdout
     materials, meshes = [], []
     cur = None
@@ -157,7 +164,7 @@ VIEWS = [("front", (0.35, -0.3, -1.0)), ("back", (-0.4, -0.35, 1.0)),
 
 
 def sheet(path, exe, tex_dir, size=256):
-    materials, meshes = load_with_assimp(path, exe)
+    materials, meshes = load_as_the_game(path, exe)
     img = Image.new("RGB", (size * 2, size * 2 + 18), (20, 20, 26))
     for k, (label, d) in enumerate(VIEWS):
         # The view direction is where the camera looks; "front" looks at the +z side.
@@ -174,7 +181,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     exe = dump_tool()
     if exe is None:
-        sys.exit("preview: cannot build assimp_dump (needs g++ and libassimp-dev)")
+        sys.exit("preview: cannot build mesh_dump (needs g++)")
     mesh_dir = os.path.join(ROOT, "game", "meshes")
     tex_dir = os.path.join(ROOT, "game", "textures")
     for name in sorted(os.listdir(mesh_dir)):

@@ -3,9 +3,9 @@
 
 Run from the repository root:
     /usr/bin/python3 -m unittest discover -s tools/meshgen -p 'test_*.py'
-The Assimp cases use the program named by ASSIMP_DUMP (the build sets it), else
-build tools/meshgen/assimp_dump.cpp themselves, and are skipped only where that
-cannot be built.
+The cases of the game's reader use the program named by MESH_DUMP (the build sets
+it), else build tools/meshgen/mesh_dump.cpp with the reader's sources themselves,
+and are skipped only where that cannot be built.
 """
 
 import filecmp
@@ -23,7 +23,7 @@ sys.path.insert(0, HERE)
 import make_meshes  # noqa: E402
 import shapes as S  # noqa: E402
 import textures  # noqa: E402
-from preview import dump_tool, load_with_assimp  # noqa: E402
+from preview import dump_tool, load_as_the_game  # noqa: E402
 from xfile import Material, MeshBuilder, read_x, write_x  # noqa: E402
 
 MESH_DIR = os.path.join(ROOT, "game", "meshes")
@@ -169,23 +169,23 @@ class CommittedMeshTest(unittest.TestCase):
                     self.assertEqual(mat["diffuse"][3], 1.0)
 
 
-class AssimpTest(unittest.TestCase):
+class GameReaderTest(unittest.TestCase):
     """The files as the game's loader sees them."""
 
     @classmethod
     def setUpClass(cls):
         cls.exe = dump_tool()
-        if os.environ.get("ASSIMP_DUMP") and not os.path.exists(cls.exe):
-            raise AssertionError("ASSIMP_DUMP names a missing program: %s" % cls.exe)
+        if os.environ.get("MESH_DUMP") and not os.path.exists(cls.exe):
+            raise AssertionError("MESH_DUMP names a missing program: %s" % cls.exe)
         if cls.exe is None:
-            raise unittest.SkipTest("assimp_dump cannot be built here")
+            raise unittest.SkipTest("mesh_dump cannot be built here")
 
-    def test_loads_with_game_flags_unchanged(self):
+    def test_loads_as_written(self):
         for name in make_meshes.MESHES:
             with self.subTest(name):
                 path = os.path.join(MESH_DIR, name)
                 ours = read_x(path)
-                materials, meshes = load_with_assimp(path, self.exe)
+                materials, meshes = load_as_the_game(path, self.exe)
                 self.assertEqual(len(materials), len(ours["materials"]))
                 self.assertEqual(sorted(m["material"] for m in meshes),
                                  list(range(len(ours["materials"]))))

@@ -1,7 +1,7 @@
 """Mesh building and the text DirectX .X writer and reader used by meshgen.
 
-The game reads these files through Assimp with Triangulate | ConvertToLeftHanded,
-which keeps the file's left-handed positions, uv and winding, so everything here
+The game reads these files with its own .X reader, which keeps the file's
+left-handed positions, uv and winding as written, so everything here
 is authored directly in the game's space: +y up, front faces clockwise seen from
 outside, v = 0 at the top row of a texture.
 """
