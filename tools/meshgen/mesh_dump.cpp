@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mesh_dump: cannot open %s\n", argv[1]);
         return 1;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     platform::FlatMesh mesh;
     try {
         mesh = platform::Flatten(platform::ReadXFile(bytes, argv[1]));
@@ -37,12 +38,12 @@ int main(int argc, char** argv) {
                     m.faceColor[3], m.textureFile.empty() ? "-" : m.textureFile.c_str());
     }
     for (const platform::FlatSubset& s : mesh.subsets) {
-        std::printf("mesh %u %u %u %d %d\n", s.material, s.vertexCount, s.indexCount / 3, mesh.normalsGiven ? 1 : 0,
-                    mesh.uvGiven ? 1 : 0);
+        std::printf("mesh %u %u %u %d %d\n", s.material, s.vertexCount, s.indexCount / 3,
+                    mesh.normalsGiven ? 1 : 0, mesh.uvGiven ? 1 : 0);
         for (std::uint32_t v = s.firstVertex; v < s.firstVertex + s.vertexCount; ++v) {
             const platform::FlatVertex& x = mesh.vertices[v];
-            std::printf("v %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", x.position[0], x.position[1], x.position[2],
-                        x.normal[0], x.normal[1], x.normal[2], x.uv[0], x.uv[1]);
+            std::printf("v %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", x.position[0], x.position[1],
+                        x.position[2], x.normal[0], x.normal[1], x.normal[2], x.uv[0], x.uv[1]);
         }
         for (std::uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; i += 3) {
             std::printf("f %u %u %u\n", mesh.indices[i] - s.firstVertex, mesh.indices[i + 1] - s.firstVertex,
