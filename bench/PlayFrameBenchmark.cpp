@@ -8,6 +8,7 @@
 #include "GameHarness.h"
 #include "HallLevel.h"
 #include "ScratchFolder.h"
+#include "behaviour/BehaviourBlock.h"
 
 #include "DataMod/ObjectFactories.h"
 #include "behaviour/BehaviourPass.h"
@@ -159,8 +160,8 @@ class EnemyHall {
     int ActiveTurrets() {
         int n = 0;
         for (auto& o : *h.world().Objects(objects::KindEnemy)) {
-            n += dynamic_cast<behaviour::Target*>(o->behaviour.TopMachine()) &&
-                 o->behaviour.TopMachine()->state == behaviour::Target::TargetActive;
+            n += dynamic_cast<behaviour::Target*>(behaviour::BlockOf(*o).TopMachine()) &&
+                 behaviour::BlockOf(*o).TopMachine()->state == behaviour::Target::TargetActive;
         }
         return n;
     }

@@ -1,12 +1,33 @@
 // Veltrane: the program entry. Starts the framework with the game's callbacks and runs it.
 #include "DataMod/ObjectFactories.h"
+#include "behaviour/FlockRegistry.h"
+#include "behaviour/SatelliteRegistry.h"
+#include "objects/FactoryRegistry.h"
+#include "objects/World.h"
+#include "render/SceneRenderer.h"
+#include "shell/Game.h"
 #include "shell/GameCallbacks.h"
+#include "shell/Input.h"
+#include "shell/SoundSystem.h"
 
 #include "platform/Framework.h"
+#include "platform/Replaceable.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // Every process-wide object of the game, made here and gone when the program ends; the
+    // World first, as the game registers with it. The behaviour clock's message router is the
+    // game's while its device lives.
+    platform::RequireInstances();
+    platform::ScopedCurrent<objects::FactoryRegistry> factories;
+    platform::ScopedCurrent<objects::World> world;
+    platform::ScopedCurrent<behaviour::FlockRegistry> flocks;
+    platform::ScopedCurrent<behaviour::SatelliteRegistry> satellites;
+    platform::ScopedCurrent<shell::SoundSystem> sound;
+    platform::ScopedCurrent<shell::Input> input;
+    platform::ScopedCurrent<render::SceneRenderer> renderer;
+    platform::ScopedCurrent<shell::Game> game;
     datamod::RegisterObjectFactories();
     platform::Framework framework;
     if (std::optional<int> exitCode = framework.Init(argc, argv)) {

@@ -2,6 +2,7 @@
 
 #include "Level.h"
 
+#include "behaviour/BehaviourBlock.h"
 #include "behaviour/SatelliteCluster.h"
 #include "behaviour/Target.h"
 #include "objects/World.h"
@@ -69,8 +70,8 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
         } else if (entity.className == "target") {
             if (objects::GameObject* turret = create("RedTarget", objects::KindEnemy)) {
                 turret->scale = {0.01f, 0.01f, 0.01f};
-                turret->behaviour.mover = std::make_unique<behaviour::Mover>(turret);
-                turret->behaviour.PushMachine(std::make_unique<behaviour::Target>(turret));
+                behaviour::BlockOf(*turret).mover = std::make_unique<behaviour::Mover>(turret);
+                behaviour::BlockOf(*turret).PushMachine(std::make_unique<behaviour::Target>(turret));
                 // Placed only after its machine started, which therefore saw where the
                 // constructor put it.
                 ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { turret->position = p; });

@@ -10,12 +10,20 @@ BehaviourBlock::~BehaviourBlock() {
     mover.reset();
     flock.reset();
     satellite.reset();
-    kindRecord.reset();
 }
 
 void BehaviourBlock::PushMachine(std::unique_ptr<StateMachine> machine) {
     machines.push_back(std::move(machine));
     machines.back()->Start();
+}
+
+BehaviourBlock& BlockOf(const objects::GameObject& object) {
+    if (!object.behaviour) {
+        auto block = std::make_unique<BehaviourBlock>();
+        block->ownerId = object.id;
+        object.behaviour = std::move(block);
+    }
+    return static_cast<BehaviourBlock&>(*object.behaviour);
 }
 
 } // namespace behaviour

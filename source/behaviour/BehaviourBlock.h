@@ -1,26 +1,28 @@
 // What every game object carries for its behaviour: the stack of state machines of which the
-// top one is active, the mover that walks the object, the records that behaviours and single
-// kinds keep about it, and the id their messages use. The block owns everything it holds; it
+// top one is active, the mover that walks the object, the records that behaviours keep about
+// it, and the id their messages use. The block owns everything it holds; it
 // all goes with the object.
 #pragma once
 
 #include "FlockMember.h"
-#include "KindRecord.h"
 #include "Mover.h"
 #include "SatelliteMember.h"
 #include "StateMachine.h"
+
+#include "objects/Behaviour.h"
+#include "objects/GameObject.h"
 
 #include <memory>
 #include <vector>
 
 namespace behaviour {
 
-class BehaviourBlock {
+class BehaviourBlock : public objects::Behaviour {
   public:
     BehaviourBlock() = default;
     // Machines go first, bottom to top, so that a machine's destructor still finds
     // the object's satellite record; then the mover and the records.
-    ~BehaviourBlock();
+    ~BehaviourBlock() override;
     BehaviourBlock(const BehaviourBlock&) = delete;
     BehaviourBlock& operator=(const BehaviourBlock&) = delete;
 
@@ -36,8 +38,11 @@ class BehaviourBlock {
     std::unique_ptr<Mover> mover;                        // null until a spawner attaches behaviour
     std::unique_ptr<FlockMember> flock;                  // null unless the object is a watcher
     std::unique_ptr<SatelliteMember> satellite;          // null unless the object is in a satellite group
-    std::unique_ptr<KindRecord> kindRecord;              // null unless the object's kind keeps one
     int ownerId = 0;                                     // the object's id in the World
 };
+
+// The object's block, made on first use (also through a const object: the block is the
+// behaviours' business, not the object's state).
+BehaviourBlock& BlockOf(const objects::GameObject& object);
 
 } // namespace behaviour

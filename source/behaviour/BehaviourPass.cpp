@@ -1,5 +1,6 @@
 #include "BehaviourPass.h"
 
+#include "BehaviourBlock.h"
 #include "MessageRouter.h"
 
 #include "objects/World.h"
@@ -10,7 +11,7 @@ void UpdateBehaviours(float dt) {
     const objects::ObjectList& enemies = *objects::World::Get().Objects(objects::KindEnemy);
     // By index: a handler that creates an enemy must not leave the walk on a moved list.
     for (std::size_t i = 0; i < enemies.size(); ++i) {
-        BehaviourBlock& block = enemies[i]->behaviour;
+        BehaviourBlock& block = BlockOf(*enemies[i]);
         if (block.machines.empty()) {
             continue;
         }

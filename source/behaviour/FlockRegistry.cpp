@@ -1,5 +1,6 @@
 #include "FlockRegistry.h"
 
+#include "BehaviourBlock.h"
 #include "FlockMember.h"
 
 #include "objects/GameObject.h"
@@ -34,9 +35,9 @@ void FlockRegistry::SetFlags(const FlockMember& member, bool fullSteer, bool ale
         return;
     }
     for (objects::GameObject* o : groups[member.groupIndex]) {
-        if (o->behaviour.flock) {
-            o->behaviour.flock->fullSteer = fullSteer;
-            o->behaviour.flock->alert = alert;
+        if (behaviour::BlockOf(*o).flock) {
+            behaviour::BlockOf(*o).flock->fullSteer = fullSteer;
+            behaviour::BlockOf(*o).flock->alert = alert;
         }
     }
 }

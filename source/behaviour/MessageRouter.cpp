@@ -1,5 +1,6 @@
 #include "MessageRouter.h"
 
+#include "BehaviourBlock.h"
 #include "Events.h"
 #include "StateMachine.h"
 
@@ -56,7 +57,7 @@ void MessageRouter::Deliver(Message& message) {
     if (!receiver) {
         return;
     }
-    StateMachine* machine = receiver->behaviour.TopMachine();
+    StateMachine* machine = behaviour::BlockOf(*receiver).TopMachine();
     if (!machine) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "Orbit.h"
 
+#include "BehaviourBlock.h"
 #include "Events.h"
 #include "FirstPlayer.h"
 #include "FrameworkTime.h"
@@ -26,7 +27,7 @@ constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 Orbit::Orbit(objects::GameObject* owner) : StateMachine(owner), nextFireTime(FrameworkTime()) {}
 
 Orbit::~Orbit() {
-    const SatelliteMember* self = owner->behaviour.satellite.get();
+    const SatelliteMember* self = behaviour::BlockOf(*owner).satellite.get();
     if (!self) {
         return;
     }
@@ -34,7 +35,7 @@ Orbit::~Orbit() {
 }
 
 Vec3 Orbit::OrbitPoint() const {
-    const SatelliteMember* self = owner->behaviour.satellite.get();
+    const SatelliteMember* self = behaviour::BlockOf(*owner).satellite.get();
     if (!self) {
         return {};
     }
@@ -75,7 +76,7 @@ bool Orbit::HandleEvent(int event, Message* message, int state, int substate, fl
     if (substate >= 0) {
         return false;
     }
-    Mover* mover = owner->behaviour.mover.get();
+    Mover* mover = behaviour::BlockOf(*owner).mover.get();
     if (state == OrbitStart) {
         if (event != EventEnter) {
             return false;
@@ -94,7 +95,7 @@ bool Orbit::HandleEvent(int event, Message* message, int state, int substate, fl
             mover->speed = 0.5f;
             mover->target = destination;
         }
-        angle = owner->behaviour.orbitAngle;
+        angle = behaviour::BlockOf(*owner).orbitAngle;
         orbitRadius = 0.5f;
         return true;
     case EventUpdate:

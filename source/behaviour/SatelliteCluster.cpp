@@ -1,5 +1,6 @@
 #include "SatelliteCluster.h"
 
+#include "BehaviourBlock.h"
 #include "Orbit.h"
 #include "SatelliteRegistry.h"
 #include "SatelliteSphere.h"
@@ -20,9 +21,9 @@ void SpawnSatelliteCluster(const platform::Vec3& position, int count) {
     guard->position = position;
     guard->scale = {0.0000001f, 0.0000001f, 0.0000001f};
     guard->collisionClass = 1;
-    guard->behaviour.mover = std::make_unique<Mover>(guard);
-    guard->behaviour.satellite = JoinSatelliteGroup(guard, true, n);
-    guard->behaviour.PushMachine(std::make_unique<SatelliteSphere>(guard));
+    behaviour::BlockOf(*guard).mover = std::make_unique<Mover>(guard);
+    behaviour::BlockOf(*guard).satellite = JoinSatelliteGroup(guard, true, n);
+    behaviour::BlockOf(*guard).PushMachine(std::make_unique<SatelliteSphere>(guard));
     for (int ring = 0; ring < 3; ++ring) {
         SpawnOrbitRing(position, n, 3, ring);
     }
@@ -34,15 +35,15 @@ void SpawnOrbitRing(const platform::Vec3& centre, int count, int groupFactor, in
         if (!orbiter) {
             return;
         }
-        orbiter->behaviour.orbitAngle =
+        behaviour::BlockOf(*orbiter).orbitAngle =
             static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(count);
         orbiter->position = centre;
         orbiter->scale = {0.003f, 0.003f, 0.003f};
         orbiter->collisionClass = 0;
-        orbiter->behaviour.mover = std::make_unique<Mover>(orbiter);
-        orbiter->behaviour.satellite = JoinSatelliteGroup(orbiter, false, count * groupFactor);
-        orbiter->behaviour.PushMachine(std::make_unique<Orbit>(orbiter));
-        orbiter->behaviour.satellite->ring = ring % 3;
+        behaviour::BlockOf(*orbiter).mover = std::make_unique<Mover>(orbiter);
+        behaviour::BlockOf(*orbiter).satellite = JoinSatelliteGroup(orbiter, false, count * groupFactor);
+        behaviour::BlockOf(*orbiter).PushMachine(std::make_unique<Orbit>(orbiter));
+        behaviour::BlockOf(*orbiter).satellite->ring = ring % 3;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "SatelliteRegistry.h"
 
+#include "BehaviourBlock.h"
 #include "SatelliteMember.h"
 
 #include "objects/GameObject.h"
@@ -13,6 +14,7 @@ std::unique_ptr<SatelliteMember> SatelliteRegistry::Join(objects::GameObject* ow
     auto member = std::make_unique<SatelliteMember>();
     member->owner = owner;
     member->remaining = declaredCount;
+    owner->shielded = declaredCount != 0;
     member->isCenter = isCenter;
     member->groupIndex = static_cast<int>(groups.size());
     openGroup.push_back(owner);
@@ -48,8 +50,9 @@ const std::vector<objects::GameObject*>* SatelliteRegistry::Members(int groupInd
 void SatelliteRegistry::SetGroupRemaining(const SatelliteMember& member, int remaining) {
     if (const auto* members = Members(member.groupIndex)) {
         for (objects::GameObject* o : *members) {
-            if (o->behaviour.satellite) {
-                o->behaviour.satellite->remaining = remaining;
+            if (BlockOf(*o).satellite) {
+                BlockOf(*o).satellite->remaining = remaining;
+                o->shielded = remaining != 0;
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "SatelliteSphere.h"
 
+#include "BehaviourBlock.h"
 #include "Events.h"
 #include "SatelliteRegistry.h"
 
@@ -8,7 +9,7 @@
 namespace behaviour {
 
 SatelliteSphere::~SatelliteSphere() {
-    const SatelliteMember* self = owner->behaviour.satellite.get();
+    const SatelliteMember* self = behaviour::BlockOf(*owner).satellite.get();
     if (!self) {
         return;
     }

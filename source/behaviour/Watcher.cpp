@@ -1,5 +1,6 @@
 #include "Watcher.h"
 
+#include "BehaviourBlock.h"
 #include "Events.h"
 #include "FlockRegistry.h"
 
@@ -20,7 +21,7 @@ const objects::ObjectList& Enemies() {
 }
 
 float MoverSpeed(const objects::GameObject& o) {
-    return o.behaviour.mover ? o.behaviour.mover->speed : 0.0f;
+    return behaviour::BlockOf(o).mover ? behaviour::BlockOf(o).mover->speed : 0.0f;
 }
 
 } // namespace
@@ -43,7 +44,7 @@ bool Watcher::NearPlayer() const {
 }
 
 Vec3 Watcher::Wander() const {
-    const float lastDt = owner->behaviour.lastDt;
+    const float lastDt = behaviour::BlockOf(*owner).lastDt;
     if (!(lastDt > 0)) {
         return {};
     }
@@ -114,7 +115,7 @@ bool Watcher::HandleEvent(int event, Message* message, int state, int substate, 
     if (state != WatcherRoam) {
         return false;
     }
-    BehaviourBlock& block = owner->behaviour;
+    BehaviourBlock& block = BlockOf(*owner);
     FlockMember* flock = block.flock.get();
     switch (event) {
     case EventEnter:
@@ -176,9 +177,9 @@ void SpawnWatcher() {
     watcher->position = {};
     watcher->scale = {0.1f, 0.1f, 0.1f};
     watcher->goal = {-2, 2, 0};
-    watcher->behaviour.mover = std::make_unique<Mover>(watcher);
-    watcher->behaviour.flock = JoinFlock(watcher);
-    watcher->behaviour.PushMachine(std::make_unique<Watcher>(watcher));
+    behaviour::BlockOf(*watcher).mover = std::make_unique<Mover>(watcher);
+    behaviour::BlockOf(*watcher).flock = JoinFlock(watcher);
+    behaviour::BlockOf(*watcher).PushMachine(std::make_unique<Watcher>(watcher));
 }
 
 } // namespace behaviour

@@ -24,7 +24,7 @@ DoorObj::DoorObj(int id) : GameObject(id) {
 }
 
 DoorRecord* DoorObj::Record() const {
-    return dynamic_cast<DoorRecord*>(behaviour.kindRecord.get());
+    return dynamic_cast<DoorRecord*>(kindRecord.get());
 }
 
 void DoorObj::Orient(const DoorRecord& r, float angle) {

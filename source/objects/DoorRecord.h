@@ -1,13 +1,14 @@
-// A door's settings, kept in the kind record of its behaviour block. A door without one
+// A door's settings, kept as the door's kind record. A door without one
 // stays where it is.
 #pragma once
 
-#include "behaviour/KindRecord.h"
+#include "KindRecord.h"
+
 #include "platform/Math.h"
 
 namespace objects {
 
-class DoorRecord : public behaviour::KindRecord {
+class DoorRecord : public KindRecord {
   public:
     int hinge = 0;               // 0 or 1: which way the door swings or slides
     int mode = 0;                // 0 swinging, 1 sliding; any other value keeps the door still

@@ -11,9 +11,7 @@
 
 namespace objects {
 
-GameObject::GameObject(int id) : id(id) {
-    behaviour.ownerId = id;
-}
+GameObject::GameObject(int id) : id(id) {}
 
 platform::Matrix GameObject::WorldMatrix() const {
     return rotation * platform::MatrixScaling(scale.x, scale.y, scale.z) *

@@ -4,23 +4,25 @@
 // of the frame.
 #pragma once
 
+#include "Behaviour.h"
+#include "KindRecord.h"
 #include "ObjectEffect.h"
 #include "PhysicsBody.h"
 
-#include "behaviour/BehaviourBlock.h"
 #include "platform/Device.h"
 #include "platform/Effect.h"
 #include "platform/Math.h"
 #include "platform/Mesh.h"
 
+#include <memory>
 #include <string>
 
 namespace objects {
 
 class GameObject {
   public:
-    // Health 1, identity rotation, an initialised body with zero bounds, no mesh yet; the
-    // behaviour block answers to the same id.
+    // Health 1, identity rotation, an initialised body with zero bounds, no mesh yet, no
+    // behaviour yet.
     explicit GameObject(int id);
     virtual ~GameObject() = default;
     GameObject(const GameObject&) = delete;
@@ -54,9 +56,12 @@ class GameObject {
     float health = 1.0f;         // at 0 or below TakeDamage destroys the object
     bool dead = false;      // never cleared once set; updated and drawn until the World's sweep deletes it
     int collisionClass = 0; // 2: the rigid-body world leaves the body's placement alone; others: no meaning
-    behaviour::BehaviourBlock behaviour; // the state machines that drive the object
-    bool opensDoors = false;             // doors open when this object comes near (the player)
-    const int id;                        // the World's id, unique among living objects
+    // What drives the object: made by the behaviours on first use, deleted with the object.
+    mutable std::unique_ptr<Behaviour> behaviour;
+    std::unique_ptr<KindRecord> kindRecord; // null unless the object's kind keeps one
+    bool shielded = false;                  // a guard whose orbiters still circle it takes no damage
+    bool opensDoors = false;                // doors open when this object comes near (the player)
+    const int id;                           // the World's id, unique among living objects
 
     // The object's world matrix: rotation, then scale, then translation.
     platform::Matrix WorldMatrix() const;

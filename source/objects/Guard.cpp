@@ -15,7 +15,7 @@ Guard::Guard(int id) : GameObject(id) {
 void Guard::Update(double, float) {}
 
 void Guard::TakeDamage(float amount) {
-    if (behaviour.satellite && behaviour.satellite->remaining != 0) {
+    if (shielded) {
         return;
     }
     GameObject::TakeDamage(amount);

@@ -8,7 +8,6 @@
 #include "ObjectKind.h"
 
 #include "platform/Math.h"
-#include "platform/Replaceable.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +17,7 @@ namespace objects {
 class GameObject;
 class RigidState;
 
-class PhysicsWorld : public platform::Replaceable<PhysicsWorld> {
+class PhysicsWorld {
   public:
     static constexpr float Gravity = 9.8f;
     static constexpr float LinearDamping = 0.04f;

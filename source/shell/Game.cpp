@@ -254,7 +254,7 @@ void Game::UpdatePlaying(double time, float elapsed) {
     }
     behaviour::UpdateBehaviours(elapsed);
     objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
-    objects::PhysicsWorld::Get().Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
+    physics.Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
     reticle.Spin(elapsed);
     simpleParticles.Update(time, elapsed);
     greenSparks.Update(time, elapsed);
@@ -295,7 +295,7 @@ void Game::UpdateLevelComplete(double time, float elapsed) {
     }
     World& world = World::Get();
     objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
-    objects::PhysicsWorld::Get().Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
+    physics.Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
     reticle.Spin(elapsed);
     // The lasers and the red sparks hold still during the banner.
     simpleParticles.Update(time, elapsed);

@@ -15,6 +15,7 @@
 #include "DataMod/Level.h"
 #include "behaviour/GameClock.h"
 #include "behaviour/MessageRouter.h"
+#include "objects/PhysicsWorld.h"
 #include "objects/World.h"
 #include "particles/LaserManager.h"
 #include "particles/SimpleManager.h"
@@ -167,6 +168,7 @@ class Game : public platform::Replaceable<Game> {
     render::Camera camera;
     std::unique_ptr<GameClock> clock;
     std::unique_ptr<datamod::Level> level;            // its polygons are the World's geometry
+    objects::PhysicsWorld physics;                    // the bombs' rigid-body world
     std::unique_ptr<behaviour::MessageRouter> router; // the current router while the device lives
     // While the device lives, the World tells ForgetRemovedObject of every object it deletes.
     World* listenedWorld = nullptr;

@@ -2,6 +2,7 @@
 #include "CmfBuilder.h"
 #include "GameHarness.h"
 #include "ScratchFolder.h"
+#include "behaviour/BehaviourBlock.h"
 
 #include "DataMod/EntitySpawner.h"
 #include "DataMod/Level.h"
@@ -58,7 +59,7 @@ TEST_F(ObjectFactory, EveryKindIsRegisteredUnderItsClassNameWithItsMesh) {
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(std::type_index(typeid(*o)), type);
         EXPECT_EQ(o->id, expectedId++);
-        EXPECT_EQ(o->behaviour.ownerId, o->id);
+        EXPECT_EQ(behaviour::BlockOf(*o).ownerId, o->id);
         // Every kind's mesh file exists in game/meshes and has been measured.
         ASSERT_NE(o->mesh, nullptr);
         EXPECT_GT(o->body.radius, 0.0f);
@@ -226,10 +227,10 @@ TEST_F(EntitySpawner, TargetsMakeStartedTurretsAndEachWatcherOriginAGuardCluster
         const objects::GameObject& turret = *enemies[i];
         EXPECT_EQ(std::type_index(typeid(turret)), std::type_index(typeid(objects::RedTarget)));
         EXPECT_EQ(turret.scale, (Vec3{0.01f, 0.01f, 0.01f}));
-        ASSERT_NE(turret.behaviour.mover, nullptr);
-        EXPECT_EQ(turret.behaviour.mover->speed, 0) << "dormant";
-        ASSERT_EQ(turret.behaviour.machines.size(), 1u);
-        EXPECT_EQ(turret.behaviour.TopMachine()->state, 0);
+        ASSERT_NE(behaviour::BlockOf(turret).mover, nullptr);
+        EXPECT_EQ(behaviour::BlockOf(turret).mover->speed, 0) << "dormant";
+        ASSERT_EQ(behaviour::BlockOf(turret).machines.size(), 1u);
+        EXPECT_EQ(behaviour::BlockOf(turret).TopMachine()->state, 0);
     }
     EXPECT_EQ(enemies[0]->position, (Vec3{0, 0.5f, 0}));
     EXPECT_EQ(enemies[1]->position, (Vec3{0, 0, 0})) << "no origin: where its constructor put it";

@@ -1,4 +1,5 @@
 #include "MachineFixture.h"
+#include "behaviour/BehaviourBlock.h"
 
 #include "ProbeObject.h"
 
@@ -57,11 +58,11 @@ MachineWorld::~MachineWorld() {
 
 ScriptMachine& MachineWorld::AddMachine(ScriptMachine::Script script, objects::GameObject** objectOut) {
     objects::GameObject* o = world->CreateObject("Probe", objects::KindEnemy);
-    o->behaviour.mover = std::make_unique<behaviour::Mover>(o);
+    behaviour::BlockOf(*o).mover = std::make_unique<behaviour::Mover>(o);
     auto machine = std::make_unique<ScriptMachine>(o);
     ScriptMachine& m = *machine;
     m.script = std::move(script);
-    o->behaviour.PushMachine(std::move(machine));
+    behaviour::BlockOf(*o).PushMachine(std::move(machine));
     if (objectOut) {
         *objectOut = o;
     }

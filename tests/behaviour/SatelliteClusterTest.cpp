@@ -2,6 +2,7 @@
 // fall, the orbiters' range of fire and their angle's wrap.
 #include "EnemyLevel.h"
 #include "ProbeObject.h"
+#include "behaviour/BehaviourBlock.h"
 
 #include "behaviour/BehaviourPass.h"
 #include "behaviour/Orbit.h"
@@ -25,7 +26,7 @@ using testing_support::EnemyLevel;
 constexpr float Pi = std::numbers::pi_v<float>;
 
 behaviour::Orbit& OrbitOf(objects::GameObject& o) {
-    return static_cast<behaviour::Orbit&>(*o.behaviour.TopMachine());
+    return static_cast<behaviour::Orbit&>(*behaviour::BlockOf(o).TopMachine());
 }
 
 TEST(SatelliteRegistry, TheLastDeclaredMemberClosesTheGroupAndAnEmptyGroupKeepsItsLastCentre) {
@@ -68,19 +69,20 @@ TEST_F(Clusters, AWatcherEntityMakesAGuardAndTwoOrbitersOnEachOfThreeRings) {
     ASSERT_EQ(orbiters.size(), 6u);
     const Vec3 at{1, 2, 3};
     EXPECT_EQ(guards[0]->position, at);
-    ASSERT_NE(guards[0]->behaviour.satellite, nullptr);
-    EXPECT_EQ(guards[0]->behaviour.satellite->remaining, 2);
-    EXPECT_TRUE(guards[0]->behaviour.satellite->isCenter);
-    EXPECT_NE(dynamic_cast<behaviour::SatelliteSphere*>(guards[0]->behaviour.TopMachine()), nullptr);
+    ASSERT_NE(behaviour::BlockOf(*guards[0]).satellite, nullptr);
+    EXPECT_EQ(behaviour::BlockOf(*guards[0]).satellite->remaining, 2);
+    EXPECT_TRUE(behaviour::BlockOf(*guards[0]).satellite->isCenter);
+    EXPECT_NE(dynamic_cast<behaviour::SatelliteSphere*>(behaviour::BlockOf(*guards[0]).TopMachine()),
+              nullptr);
     const float angles[] = {0, Pi, 0, Pi, 0, Pi};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         objects::GameObject& o = *orbiters[i];
         EXPECT_EQ(o.position, at) << "all begin at the guard";
-        EXPECT_FLOAT_EQ(o.behaviour.orbitAngle, angles[i]);
-        EXPECT_EQ(o.behaviour.satellite->ring, i / 2);
-        EXPECT_EQ(o.behaviour.satellite->remaining, 6);
-        EXPECT_EQ(o.behaviour.satellite->memberIndex, i + 1);
+        EXPECT_FLOAT_EQ(behaviour::BlockOf(o).orbitAngle, angles[i]);
+        EXPECT_EQ(behaviour::BlockOf(o).satellite->ring, i / 2);
+        EXPECT_EQ(behaviour::BlockOf(o).satellite->remaining, 6);
+        EXPECT_EQ(behaviour::BlockOf(o).satellite->memberIndex, i + 1);
         behaviour::Orbit& m = OrbitOf(o);
         EXPECT_EQ(m.state, behaviour::Orbit::OrbitCircle) << "started and moved on at once";
         EXPECT_FLOAT_EQ(m.angle, angles[i]);
@@ -115,9 +117,10 @@ TEST_F(Clusters, EachFallenOrbiterLowersTheShieldAndTheGuardFallsOnlyAfterTheSix
         orbiter.TakeDamage(1);
         ASSERT_TRUE(orbiter.dead);
         e.h.world().Sweep();
-        EXPECT_EQ(guard.behaviour.satellite->remaining, 6 - fallen);
+        EXPECT_EQ(behaviour::BlockOf(guard).satellite->remaining, 6 - fallen);
+        EXPECT_EQ(guard.shielded, fallen < 6);
         for (objects::BlueTarget* o : e.Enemies<objects::BlueTarget>()) {
-            EXPECT_EQ(o->behaviour.satellite->remaining, 6 - fallen);
+            EXPECT_EQ(behaviour::BlockOf(*o).satellite->remaining, 6 - fallen);
         }
     }
     guard.TakeDamage(5);
@@ -185,7 +188,7 @@ TEST_F(Clusters, OrbitersStepOntoTheirCirclesAboutTheGuard) {
         const Vec3 expected[] = {{c.x + r * std::sin(a), c.y + r * std::cos(a), c.z},
                                  {c.x + r * std::sin(a), c.y, c.z + r * std::cos(a)},
                                  {c.x, c.y + r * std::cos(a), c.z + r * std::sin(a)}};
-        const Vec3 want = expected[o->behaviour.satellite->ring];
+        const Vec3 want = expected[behaviour::BlockOf(*o).satellite->ring];
         EXPECT_NEAR(m.destination.x, want.x, 1e-5f);
         EXPECT_NEAR(m.destination.y, want.y, 1e-5f);
         EXPECT_NEAR(m.destination.z, want.z, 1e-5f);

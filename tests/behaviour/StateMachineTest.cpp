@@ -2,6 +2,7 @@
 // scope and ordering rules, the behaviour pass, and the mover's step.
 #include "MachineFixture.h"
 #include "ProbeObject.h"
+#include "behaviour/BehaviourBlock.h"
 
 #include "behaviour/BehaviourPass.h"
 #include "behaviour/Mover.h"
@@ -156,7 +157,7 @@ TEST_F(Machines, AZeroDelayMessageFromAnUpdateArrivesAtTheEndOfTheSamePass) {
     behaviour::UpdateBehaviours(0.04f);
     EXPECT_EQ(m.log, (Lines{"enter 0/-1", "update 0/-1", "update 0/-1", "message 0/-1 name 8 payload 4"}));
     EXPECT_EQ(m.updateDts, (std::vector<float>{0.04f, 0.04f})) << "both updates get the whole frame time";
-    EXPECT_FLOAT_EQ(o->behaviour.lastDt, 0.04f);
+    EXPECT_FLOAT_EQ(behaviour::BlockOf(*o).lastDt, 0.04f);
     EXPECT_EQ(w.router->PendingCount(), 0u);
 }
 

@@ -2,6 +2,7 @@
 // all turrets share.
 #include "EnemyLevel.h"
 #include "ProbeObject.h"
+#include "behaviour/BehaviourBlock.h"
 
 #include "behaviour/BehaviourPass.h"
 #include "behaviour/Target.h"
@@ -115,7 +116,7 @@ testing_support::CmfEntity Turret(const char* origin) {
 }
 
 behaviour::Target& MachineOf(objects::GameObject& turret) {
-    return static_cast<behaviour::Target&>(*turret.behaviour.TopMachine());
+    return static_cast<behaviour::Target&>(*behaviour::BlockOf(turret).TopMachine());
 }
 
 class Turrets : public ::testing::Test {

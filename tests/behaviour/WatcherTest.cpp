@@ -1,6 +1,7 @@
 // Watchers: flocks of 32, the alert of a closed flock, the re-plan keys, and destinations
 // that stay numbers when a steering term has no direction.
 #include "EnemyLevel.h"
+#include "behaviour/BehaviourBlock.h"
 
 #include "behaviour/BehaviourPass.h"
 #include "behaviour/FlockMember.h"
@@ -18,7 +19,7 @@ using platform::Vec3;
 using testing_support::EnemyLevel;
 
 behaviour::Watcher& WatcherOf(objects::GameObject& o) {
-    return static_cast<behaviour::Watcher&>(*o.behaviour.TopMachine());
+    return static_cast<behaviour::Watcher&>(*behaviour::BlockOf(o).TopMachine());
 }
 
 class Watchers : public ::testing::Test {
@@ -41,9 +42,9 @@ TEST_F(Watchers, LeftControlInPlayReleasesOneWatcherAtTheOrigin) {
     EXPECT_EQ(w.scale, (Vec3{0.1f, 0.1f, 0.1f}));
     EXPECT_EQ(w.goal, (Vec3{}))
         << "its first update takes the flock's gathering point, where it was released";
-    ASSERT_NE(w.behaviour.mover, nullptr);
-    EXPECT_FLOAT_EQ(w.behaviour.mover->speed, 0.1f);
-    EXPECT_TRUE(w.behaviour.flock->leader);
+    ASSERT_NE(behaviour::BlockOf(w).mover, nullptr);
+    EXPECT_FLOAT_EQ(behaviour::BlockOf(w).mover->speed, 0.1f);
+    EXPECT_TRUE(behaviour::BlockOf(w).flock->leader);
 }
 
 TEST_F(Watchers, ThirtyTwoCloseAFlockAndTheThirtyThirdLeadsANewOne) {
@@ -59,7 +60,7 @@ TEST_F(Watchers, ThirtyTwoCloseAFlockAndTheThirtyThirdLeadsANewOne) {
     ASSERT_EQ(first.size(), 32u);
     EXPECT_EQ(e.flocks->Groups()[0].size(), 32u);
     for (int i = 0; i < 32; ++i) {
-        const behaviour::FlockMember& f = *first[i]->behaviour.flock;
+        const behaviour::FlockMember& f = *behaviour::BlockOf(*first[i]).flock;
         EXPECT_EQ(f.leader, i == 0);
         EXPECT_EQ(f.slot, i);
         EXPECT_EQ(f.groupIndex, 0);
@@ -68,10 +69,10 @@ TEST_F(Watchers, ThirtyTwoCloseAFlockAndTheThirtyThirdLeadsANewOne) {
     }
     behaviour::SpawnWatcher();
     objects::GameObject& next = *e.Enemies<objects::WatcherObj>().back();
-    EXPECT_TRUE(next.behaviour.flock->leader);
-    EXPECT_EQ(next.behaviour.flock->groupIndex, 1);
-    EXPECT_EQ(next.behaviour.flock->slot, 0);
-    EXPECT_EQ(next.behaviour.flock->target, next.position);
+    EXPECT_TRUE(behaviour::BlockOf(next).flock->leader);
+    EXPECT_EQ(behaviour::BlockOf(next).flock->groupIndex, 1);
+    EXPECT_EQ(behaviour::BlockOf(next).flock->slot, 0);
+    EXPECT_EQ(behaviour::BlockOf(next).flock->target, next.position);
     EXPECT_EQ(e.flocks->OpenCount(), 1);
 }
 
@@ -82,13 +83,13 @@ TEST_F(Watchers, OnlyAClosedFlockTurnsAlertWhenThePlayerNearsItsLeader) {
     }
     behaviour::UpdateBehaviours(0.04f);
     for (objects::WatcherObj* w : e.Enemies<objects::WatcherObj>()) {
-        EXPECT_FALSE(w->behaviour.flock->alert);
+        EXPECT_FALSE(behaviour::BlockOf(*w).flock->alert);
     }
     behaviour::SpawnWatcher();
     behaviour::UpdateBehaviours(0.04f);
     for (objects::WatcherObj* w : e.Enemies<objects::WatcherObj>()) {
-        EXPECT_TRUE(w->behaviour.flock->alert);
-        EXPECT_TRUE(w->behaviour.flock->fullSteer);
+        EXPECT_TRUE(behaviour::BlockOf(*w).flock->alert);
+        EXPECT_TRUE(behaviour::BlockOf(*w).flock->fullSteer);
     }
 }
 

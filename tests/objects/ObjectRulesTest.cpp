@@ -115,11 +115,8 @@ class Damage : public ObjectRules, public ::testing::WithParamInterface<DamageCa
 TEST_P(Damage, DestroysOrSparesAsTheKindDecides) {
     const DamageCase& c = GetParam();
     objects::GameObject& o = Make(c.className, KindEnemy, {1, 2, 3});
-    if (c.satellitesLeft >= 0) {
-        o.behaviour.satellite = std::make_unique<behaviour::SatelliteMember>();
-        o.behaviour.satellite->isCenter = true;
-        o.behaviour.satellite->remaining = c.satellitesLeft;
-    }
+    // The behaviours keep the flag in step with the orbiters left (the satellite tests).
+    o.shielded = c.satellitesLeft > 0;
     o.TakeDamage(c.amount);
     EXPECT_EQ(o.dead, c.destroyed);
     EXPECT_FLOAT_EQ(o.health, c.healthAfter);
@@ -385,7 +382,7 @@ TEST_P(SwingingDoor, SwingsHalfADegreeAFrame) {
     record->reversed = c.reversed;
     record->angle = c.startAngle;
     objects::DoorRecord* r = record.get();
-    door.behaviour.kindRecord = std::move(record);
+    door.kindRecord = std::move(record);
     if (c.playerDistance >= 0) {
         Make("Player", KindPlayer, {4, 0, 4 + c.playerDistance}).opensDoors = c.opensDoors;
     }
@@ -431,7 +428,7 @@ TEST_P(DoorPose, PutsTheModelsCornersWhereTheMountAndTheSwingTurnThem) {
     record->hinge = c.hinge;
     record->mount = c.mount;
     record->angle = c.angle;
-    door.behaviour.kindRecord = std::move(record);
+    door.kindRecord = std::move(record);
     door.Update(0, 0.04f); // turned by the angle it had before this frame's step
     const Matrix world = door.WorldMatrix();
     const Vec3 hinge = platform::TransformCoord({20, 0.6f, 0}, world);
@@ -475,7 +472,7 @@ TEST_F(ObjectRules, DoorsMoveByTheFrameWhateverTheFrameTime) {
         record->mode = c.mode;
         record->restPosition = {0, 0, 3};
         objects::DoorRecord* r = record.get();
-        door.behaviour.kindRecord = std::move(record);
+        door.kindRecord = std::move(record);
         Make("Player", KindPlayer, {1, 0, 3}).opensDoors = true;
         for (int i = 0; i < c.frames; ++i) {
             door.Update(0, c.dt);
@@ -493,7 +490,7 @@ TEST_F(ObjectRules, SlidingDoorsTravelHalfAUnitAlongZAndBack) {
         record->mode = 1;
         record->hinge = hinge;
         record->restPosition = {0, 0, 3};
-        door.behaviour.kindRecord = std::move(record);
+        door.kindRecord = std::move(record);
         objects::GameObject& player = Make("Player", KindPlayer, {1, 0, 3});
         player.opensDoors = true;
         const float away = hinge == 0 ? -1.0f : 1.0f; // the direction the door opens in
