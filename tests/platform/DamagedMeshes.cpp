@@ -132,7 +132,8 @@ const std::vector<DamagedMesh>& DamagedMeshes() {
          "'Junk'"},
         {"a texture name with spaces",
          TriangleWithMaterials("1; 1; 0;; Material Grey " + TexturedGrey("grey tex.png")), ""},
-        // Assimp lost its place on a brace in a quoted name; a file name may hold one.
+        // Refused while Assimp read the meshes, as the look before it could not follow such a
+        // name; a file name may hold a brace.
         {"a texture name holding a brace",
          TriangleWithMaterials("1; 1; 0;; Material Grey " + TexturedGrey("gr}ey.png")), ""},
         {"a texture name without its end",
