@@ -8,7 +8,6 @@
 #include "objects/World.h"
 #include "platform/Keys.h"
 #include "platform/Random.h"
-#include "shell/Input.h"
 
 namespace behaviour {
 
@@ -136,11 +135,7 @@ bool Watcher::HandleEvent(int event, Message* message, int state, int substate, 
         if (flock) {
             owner->goal = flock->target;
         }
-        const shell::Input& input = shell::Input::Get();
-        if (input.IsDown(platform::Dik::Key1)) {
-            SendMsg(MsgArrived, ScopeSubstate, 0);
-        }
-        if (input.IsDown(platform::Dik::Key2)) {
+        for (int k = objects::World::Get().Frame().watcherKeysHeld; k > 0; --k) {
             SendMsg(MsgArrived, ScopeSubstate, 0);
         }
         return true;

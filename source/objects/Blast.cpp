@@ -4,12 +4,12 @@
 
 namespace objects {
 
-std::unique_ptr<GameObject> Blast::Factory::Create(int id) {
-    return std::make_unique<Blast>(id);
+std::unique_ptr<GameObject> Blast::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<Blast>(id, meshes);
 }
 
-Blast::Blast(int id) : GameObject(id) {
-    UseMesh("sphere.X", ObjectEffect::GoalLighting);
+Blast::Blast(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("sphere.X", ObjectEffect::GoalLighting, meshes);
     position = {};
     scale = {2.0f, 2.0f, 2.0f};
 }

@@ -12,11 +12,11 @@ class Blast : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "sphere.X", scale 2, a quarter of a second to live.
-    explicit Blast(int id);
+    explicit Blast(int id, const MeshLoader& meshes = {});
     // 1.0 damage to every enemy it touches, then the lifetime runs down.
     void Update(double time, float dt) override;
 

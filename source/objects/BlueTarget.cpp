@@ -6,12 +6,12 @@
 
 namespace objects {
 
-std::unique_ptr<GameObject> BlueTarget::Factory::Create(int id) {
-    return std::make_unique<BlueTarget>(id);
+std::unique_ptr<GameObject> BlueTarget::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<BlueTarget>(id, meshes);
 }
 
-BlueTarget::BlueTarget(int id) : GameObject(id) {
-    UseMesh("btarget.X", ObjectEffect::BasicLighting);
+BlueTarget::BlueTarget(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("btarget.X", ObjectEffect::BasicLighting, meshes);
     position = {};
     scale = {0.1f, 0.1f, 0.1f};
     spinMode = platform::Rand() % TargetSpinModes;

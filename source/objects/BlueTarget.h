@@ -12,11 +12,11 @@ class BlueTarget : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "btarget.X", scale 0.1, a random spin mode.
-    explicit BlueTarget(int id);
+    explicit BlueTarget(int id, const MeshLoader& meshes = {});
     // Rotation from the spin mode at the framework time as the angle.
     void Update(double time, float dt) override;
 

@@ -1,18 +1,15 @@
 #include "Bomb.h"
 
-#include "objects/World.h"
-#include "particles/SimpleSystem.h"
-#include "shell/Game.h"
-#include "shell/SoundSystem.h"
+#include "World.h"
 
 namespace objects {
 
-std::unique_ptr<GameObject> Bomb::Factory::Create(int id) {
-    return std::make_unique<Bomb>(id);
+std::unique_ptr<GameObject> Bomb::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<Bomb>(id, meshes);
 }
 
-Bomb::Bomb(int id) : GameObject(id) {
-    UseMesh("sphere.X", ObjectEffect::GlowLighting);
+Bomb::Bomb(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("sphere.X", ObjectEffect::GlowLighting, meshes);
     position = {};
     scale = {0.2f, 0.2f, 0.2f};
 }
@@ -37,13 +34,14 @@ void Bomb::Update(double, float dt) {
     fuse -= dt;
     if (fuse <= 0) {
         Explode();
-        shell::SoundSystem::Get().Play(shell::SoundExplosion);
+        World::Get().Frame().PlaySound(SoundExplosion);
     }
 }
 
 void Bomb::Explode() {
-    shell::Game::Get().SimpleParticles().AddSystem(std::make_unique<particles::SimpleSystem>(position));
-    if (GameObject* blast = objects::World::Get().CreateObject("Blast", objects::KindBlast)) {
+    World& world = World::Get();
+    world.Frame().Burst(PlayEventKind::Puff, position);
+    if (GameObject* blast = world.CreateObject("Blast", KindBlast)) {
         blast->position = position;
     }
     dead = true;

@@ -12,11 +12,11 @@ class Bomb : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "sphere.X", scale 0.2, a fuse of one second.
-    explicit Bomb(int id);
+    explicit Bomb(int id, const MeshLoader& meshes = {});
     // Touching any enemy explodes the bomb once and the fuse does not burn in that update;
     // otherwise the fuse burns and, once out, the bomb explodes with the explosion sound. A bomb
     // that has gone off does nothing more until the World removes it.

@@ -2,12 +2,12 @@
 
 namespace objects {
 
-std::unique_ptr<GameObject> Box::Factory::Create(int id) {
-    return std::make_unique<Box>(id);
+std::unique_ptr<GameObject> Box::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<Box>(id, meshes);
 }
 
-Box::Box(int id) : GameObject(id) {
-    UseMesh("Cube.X", ObjectEffect::CubeMapLighting);
+Box::Box(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("Cube.X", ObjectEffect::CubeMapLighting, meshes);
     position = {};
     scale = {1, 1, 1};
     health = 10.0f;

@@ -12,11 +12,11 @@ class Box : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "Cube.X", scale 1, health 10.
-    explicit Box(int id);
+    explicit Box(int id, const MeshLoader& meshes = {});
     void Update(double time, float dt) override;
     // Boxes ignore damage, whatever the amount.
     void TakeDamage(float amount) override;

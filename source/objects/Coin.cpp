@@ -1,8 +1,6 @@
 #include "Coin.h"
 
-#include "objects/World.h"
-#include "shell/Game.h"
-#include "shell/SoundSystem.h"
+#include "World.h"
 
 namespace objects {
 
@@ -10,12 +8,12 @@ namespace {
 constexpr float FullTurn = 6.2831855f;
 }
 
-std::unique_ptr<GameObject> Coin::Factory::Create(int id) {
-    return std::make_unique<Coin>(id);
+std::unique_ptr<GameObject> Coin::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<Coin>(id, meshes);
 }
 
-Coin::Coin(int id) : GameObject(id) {
-    UseMesh("coin.X", ObjectEffect::CubeMapLighting);
+Coin::Coin(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("coin.X", ObjectEffect::CubeMapLighting, meshes);
     position = {};
     scale = {0.1f, 0.1f, 0.1f};
 }
@@ -26,11 +24,12 @@ void Coin::Update(double, float dt) {
         angle -= FullTurn;
     }
     rotation = platform::MatrixRotationY(angle);
-    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
+    World& world = World::Get();
+    const ObjectList& players = *world.Objects(KindPlayer);
     if (!players.empty() && Touches(*players.front(), *this)) {
-        shell::Game::Get().AddDoughnut();
+        world.Frame().AddDoughnut();
         dead = true;
-        shell::SoundSystem::Get().Play(shell::SoundCoin);
+        world.Frame().PlaySound(SoundCoin);
     }
 }
 

@@ -12,11 +12,11 @@ class Coin : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "coin.X", scale 0.1.
-    explicit Coin(int id);
+    explicit Coin(int id, const MeshLoader& meshes = {});
     // Spins; the first player touching it collects it (one more doughnut, the doughnut sound)
     // and it is flagged for removal.
     void Update(double time, float dt) override;

@@ -13,12 +13,12 @@ constexpr float DegreesToRadians = 0.017453292f;
 constexpr float QuarterTurn = 1.5707964f;
 } // namespace
 
-std::unique_ptr<GameObject> DoorObj::Factory::Create(int id) {
-    return std::make_unique<DoorObj>(id);
+std::unique_ptr<GameObject> DoorObj::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<DoorObj>(id, meshes);
 }
 
-DoorObj::DoorObj(int id) : GameObject(id) {
-    UseMesh("door.X", ObjectEffect::BasicLighting);
+DoorObj::DoorObj(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("door.X", ObjectEffect::BasicLighting, meshes);
     position = {};
     scale = {0.1f, 0.1f, 0.1f};
 }

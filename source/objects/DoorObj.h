@@ -13,11 +13,11 @@ class DoorObj : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "door.X", scale 0.1, no door record.
-    explicit DoorObj(int id);
+    explicit DoorObj(int id, const MeshLoader& meshes = {});
     // Opens while the first player is closer than 2 and opens doors, closes otherwise: a
     // swinging door by half a degree a frame, a sliding one by 0.001 a frame. Counts frames,
     // not time.

@@ -18,7 +18,7 @@ class FactoryRegistry : public platform::Replaceable<FactoryRegistry> {
     // Stores the factory under the name, replacing one registered before.
     void Register(const std::string& name, std::unique_ptr<GameObjectFactory> factory);
     // Null, constructing nothing, when the name is not registered.
-    std::unique_ptr<GameObject> Create(const std::string& name, int id) const;
+    std::unique_ptr<GameObject> Create(const std::string& name, int id, const MeshLoader& meshes = {}) const;
     bool Has(const std::string& name) const { return factories.count(name) != 0; }
     void Unregister(const std::string& name) { factories.erase(name); }
 

@@ -1,8 +1,6 @@
 #include "GameObject.h"
 
-#include "objects/World.h"
-#include "particles/SimpleSystem.h"
-#include "shell/Game.h"
+#include "World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,17 +71,18 @@ void GameObject::Render(platform::Device& device, double time, platform::Effect*
 void GameObject::TakeDamage(float amount) {
     health -= amount;
     if (health <= 0) {
-        shell::Game::Get().SimpleParticles().AddSystem(std::make_unique<particles::SimpleSystem>(position));
-        shell::Game::Get().AddScore(100);
-        if (GameObject* doughnut = objects::World::Get().CreateObject("Coin", objects::KindCoin)) {
+        World& world = World::Get();
+        world.Frame().Burst(PlayEventKind::Puff, position);
+        world.Frame().AddScore(100);
+        if (GameObject* doughnut = world.CreateObject("Coin", KindCoin)) {
             doughnut->position = position;
         }
         dead = true;
     }
 }
 
-void GameObject::UseMesh(const std::string& fileName, ObjectEffect kindEffect) {
-    mesh = shell::Game::Get().Meshes().LoadMesh(fileName);
+void GameObject::UseMesh(const std::string& fileName, ObjectEffect kindEffect, const MeshLoader& meshes) {
+    mesh = meshes ? meshes(fileName) : nullptr;
     effect = kindEffect;
     ComputeMeshBounds();
 }

@@ -6,6 +6,7 @@
 
 #include "Behaviour.h"
 #include "KindRecord.h"
+#include "MeshLoader.h"
 #include "ObjectEffect.h"
 #include "PhysicsBody.h"
 
@@ -71,9 +72,9 @@ class GameObject {
     // their mesh's own texture and colours take part.
     virtual platform::Vec4 ShellColor() const { return {0.5f, 1.0f, 0.5f, 0.5f}; }
     virtual bool ShellUsesMaterials() const { return false; }
-    // Takes the kind's mesh from the game's mesh cache ("meshes\" + fileName), its effect, and
-    // measures the mesh.
-    void UseMesh(const std::string& fileName, ObjectEffect kindEffect);
+    // Takes the kind's mesh from the loader (none without one), its effect, and measures the
+    // mesh.
+    void UseMesh(const std::string& fileName, ObjectEffect kindEffect, const MeshLoader& meshes);
 };
 
 // The sphere test of pickups, the goal, bombs and blasts: each sphere centred on the object's

@@ -2,6 +2,8 @@
 // that maps class names to factories lives with the level loader.
 #pragma once
 
+#include "MeshLoader.h"
+
 #include <memory>
 
 namespace objects {
@@ -11,8 +13,8 @@ class GameObject;
 class GameObjectFactory {
   public:
     virtual ~GameObjectFactory() = default;
-    // A new object of the factory's kind with that id; the caller owns it.
-    virtual std::unique_ptr<GameObject> Create(int id) = 0;
+    // A new object of the factory's kind with that id, its mesh from `meshes`; the caller owns it.
+    virtual std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) = 0;
 };
 
 } // namespace objects

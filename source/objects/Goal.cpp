@@ -1,24 +1,24 @@
 #include "Goal.h"
 
-#include "objects/World.h"
-#include "shell/Game.h"
+#include "World.h"
 
 namespace objects {
 
-std::unique_ptr<GameObject> Goal::Factory::Create(int id) {
-    return std::make_unique<Goal>(id);
+std::unique_ptr<GameObject> Goal::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<Goal>(id, meshes);
 }
 
-Goal::Goal(int id) : GameObject(id) {
-    UseMesh("sphere.X", ObjectEffect::GoalLighting);
+Goal::Goal(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("sphere.X", ObjectEffect::GoalLighting, meshes);
     position = {};
     scale = {0.2f, 0.2f, 0.2f};
 }
 
 void Goal::Update(double, float) {
-    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
+    World& world = World::Get();
+    const ObjectList& players = *world.Objects(KindPlayer);
     if (!players.empty() && Touches(*players.front(), *this)) {
-        shell::Game::Get().SetState(shell::GameState::EnterLevelComplete);
+        world.Frame().ReachGoal();
     }
 }
 

@@ -11,11 +11,11 @@ class Goal : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "sphere.X", scale 0.2.
-    explicit Goal(int id);
+    explicit Goal(int id, const MeshLoader& meshes = {});
     // Sets the level-complete state on every update in which the first player touches it.
     void Update(double time, float dt) override;
 };

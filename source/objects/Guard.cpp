@@ -2,12 +2,12 @@
 
 namespace objects {
 
-std::unique_ptr<GameObject> Guard::Factory::Create(int id) {
-    return std::make_unique<Guard>(id);
+std::unique_ptr<GameObject> Guard::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<Guard>(id, meshes);
 }
 
-Guard::Guard(int id) : GameObject(id) {
-    UseMesh("GuardMesh.X", ObjectEffect::BasicLighting);
+Guard::Guard(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("GuardMesh.X", ObjectEffect::BasicLighting, meshes);
     position = {};
     scale = {0.3f, 0.3f, 0.3f};
 }

@@ -12,11 +12,11 @@ class Guard : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "GuardMesh.X", scale 0.3.
-    explicit Guard(int id);
+    explicit Guard(int id, const MeshLoader& meshes = {});
     void Update(double time, float dt) override;
     // The base rule when the satellite record counts no orbiter left, or when the guard
     // belongs to no satellite group at all; otherwise nothing happens.

@@ -4,11 +4,6 @@
 #include "Lasers.h"
 #include "Projectile.h"
 
-#include "objects/World.h"
-#include "platform/Keys.h"
-#include "shell/Game.h"
-#include "shell/Input.h"
-
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -17,12 +12,12 @@ namespace objects {
 
 using platform::Vec3;
 
-std::unique_ptr<GameObject> Player::Factory::Create(int id) {
-    return std::make_unique<Player>(id);
+std::unique_ptr<GameObject> Player::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<Player>(id, meshes);
 }
 
-Player::Player(int id) : GameObject(id) {
-    UseMesh("cylinder.X", ObjectEffect::BasicLighting);
+Player::Player(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("cylinder.X", ObjectEffect::BasicLighting, meshes);
     position = {};
     scale = {1, 1.6f, 1};
     health = 100.0f;
@@ -31,31 +26,7 @@ Player::Player(int id) : GameObject(id) {
     weapons.push_back(std::make_unique<Projectile>(1.0f, 98, 1.0f));
 }
 
-void Player::Update(double, float dt) {
-    const shell::Input& input = shell::Input::Get();
-    namespace Dik = platform::Dik;
-    PlayerControls c;
-    c.forward = input.IsDown(Dik::W);
-    c.back = input.IsDown(Dik::S);
-    c.left = input.IsDown(Dik::A);
-    c.right = input.IsDown(Dik::D);
-    c.jump = input.IsDown(Dik::Space);
-    c.crouchPressed = input.WasPressed(Dik::LShift);
-    c.crouchReleased = input.WasReleased(Dik::LShift);
-    c.tutorialPressed = input.WasPressed(Dik::F1);
-    c.firePressed = input.WasPressed(Dik::MouseLeft);
-    c.beamPressed = input.WasPressed(Dik::MouseRight);
-    c.killPressed = input.WasPressed(Dik::K);
-    c.mouseDx = input.mouseDx;
-    shell::Game& game = shell::Game::Get();
-    PlayerView view;
-    view.aim = game.GetCamera().aim;
-    view.orientationMode = game.OrientationMode();
-    view.bombs = objects::World::Get().Objects(KindBomb);
-    if (Control(c, view, dt)) {
-        game.ToggleTutorial();
-    }
-}
+void Player::Update(double, float) {}
 
 bool Player::Control(const PlayerControls& c, const PlayerView& view, float dt) {
     using platform::Normalize;

@@ -17,7 +17,8 @@
 
 namespace objects {
 
-// What the player reads of the user in one frame; the game fills it from its input devices.
+// What the player reads of the user in one frame, as plain values; the game fills it from its
+// input devices.
 struct PlayerControls {
     bool forward = false, back = false, left = false, right = false; // W, S, A, D held
     bool jump = false;                                               // Space held
@@ -39,7 +40,7 @@ class Player : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     static constexpr float WalkSpeed = 3.0f;
@@ -51,10 +52,9 @@ class Player : public GameObject {
 
     // "cylinder.X", scale (1, 1.6, 1), health 100, mass 100; a laser and a bomb thrower, the
     // laser selected.
-    explicit Player(int id);
+    explicit Player(int id, const MeshLoader& meshes = {});
 
-    // Reads the game's input and camera and runs Control; the tutorial key toggles the game's
-    // tutorial pages.
+    // Nothing: the game hands the player its controls and view through Control each frame.
     void Update(double time, float dt) override;
     // One frame of the player's own rules with the given controls: turning (not while the
     // view turns to a new floor), walking, jumping, crouching, firing, the gravity beam, and

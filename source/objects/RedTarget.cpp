@@ -6,12 +6,12 @@
 
 namespace objects {
 
-std::unique_ptr<GameObject> RedTarget::Factory::Create(int id) {
-    return std::make_unique<RedTarget>(id);
+std::unique_ptr<GameObject> RedTarget::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<RedTarget>(id, meshes);
 }
 
-RedTarget::RedTarget(int id) : GameObject(id) {
-    UseMesh("spikyball.X", ObjectEffect::BasicLighting);
+RedTarget::RedTarget(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("spikyball.X", ObjectEffect::BasicLighting, meshes);
     position = {};
     scale = {0.1f, 0.1f, 0.1f};
     spinMode = platform::Rand() % TargetSpinModes;

@@ -12,11 +12,11 @@ class RedTarget : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "spikyball.X", scale 0.1, a random spin mode.
-    explicit RedTarget(int id);
+    explicit RedTarget(int id, const MeshLoader& meshes = {});
     // Rotation from the spin mode at the framework time as the angle.
     void Update(double time, float dt) override;
 

@@ -2,12 +2,12 @@
 
 namespace objects {
 
-std::unique_ptr<GameObject> WatcherObj::Factory::Create(int id) {
-    return std::make_unique<WatcherObj>(id);
+std::unique_ptr<GameObject> WatcherObj::Factory::Create(int id, const MeshLoader& meshes) {
+    return std::make_unique<WatcherObj>(id, meshes);
 }
 
-WatcherObj::WatcherObj(int id) : GameObject(id) {
-    UseMesh("watcher.x", ObjectEffect::BasicLighting);
+WatcherObj::WatcherObj(int id, const MeshLoader& meshes) : GameObject(id) {
+    UseMesh("watcher.x", ObjectEffect::BasicLighting, meshes);
     position = {};
     scale = {1, 1, 1};
 }

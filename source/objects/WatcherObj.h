@@ -11,11 +11,11 @@ class WatcherObj : public GameObject {
   public:
     class Factory : public GameObjectFactory {
       public:
-        std::unique_ptr<GameObject> Create(int id) override;
+        std::unique_ptr<GameObject> Create(int id, const MeshLoader& meshes) override;
     };
 
     // "watcher.x", scale 1.
-    explicit WatcherObj(int id);
+    explicit WatcherObj(int id, const MeshLoader& meshes = {});
     void Update(double time, float dt) override;
 };
 

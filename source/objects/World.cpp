@@ -29,7 +29,7 @@ GameObject* World::CreateObject(const std::string& className, ObjectKind kind, i
     }
     int id = idPool.front();
     idPool.pop_front();
-    auto object = FactoryRegistry::Get().Create(className, id);
+    auto object = FactoryRegistry::Get().Create(className, id, meshes);
     if (!object) {
         idPool.push_front(id);
         return nullptr;

@@ -6,7 +6,9 @@
 
 #include "GameObject.h"
 #include "LevelPolygon.h"
+#include "MeshLoader.h"
 #include "ObjectKind.h"
+#include "PlayFrame.h"
 
 #include "platform/Replaceable.h"
 
@@ -49,6 +51,11 @@ class World : public platform::Replaceable<World> {
     // The view stays valid until the game that owns the level replaces or clears it.
     LevelView Geometry() const { return geometry; }
     void SetGeometry(LevelView view) { geometry = view; }
+    // The play frame the objects' and behaviours' updates report to; the game fills and drains it.
+    PlayFrame& Frame() { return frame; }
+
+    // Where the objects made from now on get their meshes; none: they have no mesh.
+    void SetMeshLoader(MeshLoader loader) { meshes = std::move(loader); }
 
     // Called with every object just before it is deleted, so that whoever points at it (the
     // camera) lets go in the same sweep. Returns a handle for RemoveRemovalListener.
@@ -63,6 +70,8 @@ class World : public platform::Replaceable<World> {
     std::deque<int> idPool;
     std::array<ObjectList, KindCount> lists;
     LevelView geometry;
+    PlayFrame frame;
+    MeshLoader meshes;
     std::vector<std::pair<int, RemovalListener>> removalListeners;
     int nextListenerHandle = 0;
 };

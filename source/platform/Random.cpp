@@ -17,4 +17,8 @@ void SeedRand(std::uint32_t value) {
     state = value;
 }
 
+std::uint32_t RandState() {
+    return state;
+}
+
 } // namespace platform

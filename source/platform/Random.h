@@ -12,5 +12,8 @@ constexpr int RandMax = 32767;
 int Rand();
 // Restarts the sequence; the framework calls it with --seed (default 1).
 void SeedRand(std::uint32_t value);
+// Where the sequence stands: SeedRand(RandState()) changes nothing, so a value taken here lets
+// numbers be drawn again later, exactly as they came.
+std::uint32_t RandState();
 
 } // namespace platform

@@ -9,9 +9,15 @@
 #include "objects/Player.h"
 #include "render/SceneRenderer.h"
 
+#include "particles/LaserSystem.h"
+#include "particles/SimpleSystem.h"
+#include "particles/SparkSystem.h"
+#include "particles/VeltSparkSystem.h"
+
 #include "platform/DisplayPath.h"
 #include "platform/Framework.h"
 #include "platform/Keys.h"
+#include "platform/Random.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +81,7 @@ bool Game::OnDeviceCreated(platform::Device& dev, const platform::BackBufferDesc
     router = std::make_unique<behaviour::MessageRouter>();
     behaviour::MessageRouter::SetCurrent(router.get());
     listenedWorld = &World::Get();
+    listenedWorld->SetMeshLoader([this](const std::string& name) { return meshes.LoadMesh(name); });
     removalListener =
         listenedWorld->AddRemovalListener([this](const objects::GameObject& o) { ForgetRemovedObject(o); });
     if (platform::Failed(parts.Create(dev))) {
@@ -131,6 +138,7 @@ void Game::OnDeviceDestroyed() {
     router.reset();
     SoundSystem::Get().Close();
     if (listenedWorld) {
+        listenedWorld->SetMeshLoader({});
         listenedWorld->RemoveRemovalListener(removalListener);
         listenedWorld = nullptr;
     }
@@ -235,6 +243,95 @@ void Game::TracePlay() {
     Trace(line);
 }
 
+void Game::HandInPlayFrame() {
+    objects::PlayFrame& frame = World::Get().Frame();
+    const platform::Matrix& view = camera.view;
+    frame.viewerRight = {view.m[0][0], view.m[1][0], view.m[2][0]};
+    frame.viewerUp = {view.m[0][1], view.m[1][1], view.m[2][1]};
+    const Input& input = Input::Get();
+    frame.watcherKeysHeld = int{input.IsDown(platform::Dik::Key1)} + int{input.IsDown(platform::Dik::Key2)};
+}
+
+namespace {
+
+// Makes a burst's particle system from the random numbers it took when it happened, and leaves
+// the random sequence where it stands now.
+template <class System, class... Args>
+std::unique_ptr<System> MakeBurst(const objects::PlayEvent& e, Args&&... args) {
+    const std::uint32_t now = platform::RandState();
+    platform::SeedRand(e.random);
+    auto system = std::make_unique<System>(std::forward<Args>(args)...);
+    platform::SeedRand(now);
+    return system;
+}
+
+} // namespace
+
+void Game::DrainPlayEvents() {
+    using Kind = objects::PlayEventKind;
+    for (const objects::PlayEvent& e : World::Get().Frame().Drain()) {
+        switch (e.kind) {
+        case Kind::Puff:
+            simpleParticles.AddSystem(MakeBurst<particles::SimpleSystem>(e, e.at));
+            break;
+        case Kind::GreenSparks:
+            greenSparks.AddSystem(MakeBurst<particles::SparkSystem>(e, e.at));
+            break;
+        case Kind::RedSparks:
+            redSparks.AddSystem(MakeBurst<particles::SparkSystem>(e, e.at));
+            break;
+        case Kind::GreenBeam:
+            greenLasers.AddSystem(MakeBurst<particles::LaserSystem>(e, e.at, e.to));
+            break;
+        case Kind::RedBeam:
+            redLasers.AddSystem(MakeBurst<particles::LaserSystem>(e, e.at, e.to));
+            break;
+        case Kind::VeltSparks:
+            veltSparkParticles.AddSystem(MakeBurst<particles::VeltSparkSystem>(e, e.at, e.to));
+            break;
+        case Kind::Sound:
+            SoundSystem::Get().Play(e.value);
+            break;
+        case Kind::Score:
+            AddScore(e.value);
+            break;
+        case Kind::Doughnut:
+            AddDoughnut();
+            break;
+        case Kind::GoalReached:
+            SetState(GameState::EnterLevelComplete);
+            break;
+        }
+    }
+}
+
+objects::PlayerControls Game::PlayerControlsNow() const {
+    const Input& input = Input::Get();
+    namespace Dik = platform::Dik;
+    objects::PlayerControls c;
+    c.forward = input.IsDown(Dik::W);
+    c.back = input.IsDown(Dik::S);
+    c.left = input.IsDown(Dik::A);
+    c.right = input.IsDown(Dik::D);
+    c.jump = input.IsDown(Dik::Space);
+    c.crouchPressed = input.WasPressed(Dik::LShift);
+    c.crouchReleased = input.WasReleased(Dik::LShift);
+    c.tutorialPressed = input.WasPressed(Dik::F1);
+    c.firePressed = input.WasPressed(Dik::MouseLeft);
+    c.beamPressed = input.WasPressed(Dik::MouseRight);
+    c.killPressed = input.WasPressed(Dik::K);
+    c.mouseDx = input.mouseDx;
+    return c;
+}
+
+objects::PlayerView Game::PlayerViewNow() {
+    objects::PlayerView view;
+    view.aim = camera.aim;
+    view.orientationMode = orientationMode;
+    view.bombs = World::Get().Objects(KindBomb);
+    return view;
+}
+
 void Game::UpdateScore() {
     if (shownScore < score) {
         ++shownScore;
@@ -246,15 +343,23 @@ void Game::UpdatePlaying(double time, float elapsed) {
     Input& input = Input::Get();
     camera.Update(elapsed, input.mouseDy);
     input.Poll();
+    HandInPlayFrame();
     if (clock) {
         clock->Tick();
     }
     for (auto& o : *world.Objects(KindPlayer)) {
-        o->Update(time, elapsed);
+        if (auto* player = dynamic_cast<objects::Player*>(o.get())) {
+            if (player->Control(PlayerControlsNow(), PlayerViewNow(), elapsed)) {
+                ToggleTutorial();
+            }
+        } else {
+            o->Update(time, elapsed);
+        }
     }
     behaviour::UpdateBehaviours(elapsed);
     objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
     physics.Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
+    DrainPlayEvents();
     reticle.Spin(elapsed);
     simpleParticles.Update(time, elapsed);
     greenSparks.Update(time, elapsed);
@@ -268,6 +373,7 @@ void Game::UpdatePlaying(double time, float elapsed) {
             o->Update(time, elapsed);
         }
     }
+    DrainPlayEvents();
     if (input.WasPressed(platform::Dik::LControl)) {
         behaviour::SpawnWatcher();
     }
@@ -305,6 +411,7 @@ void Game::UpdateLevelComplete(double time, float elapsed) {
     for (auto& o : *world.Objects(KindBomb)) {
         o->Update(time, elapsed);
     }
+    DrainPlayEvents();
 }
 
 void Game::CursorStep() {

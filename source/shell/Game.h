@@ -16,6 +16,7 @@
 #include "behaviour/GameClock.h"
 #include "behaviour/MessageRouter.h"
 #include "objects/PhysicsWorld.h"
+#include "objects/Player.h"
 #include "objects/World.h"
 #include "particles/LaserManager.h"
 #include "particles/SimpleManager.h"
@@ -88,6 +89,11 @@ class Game : public platform::Replaceable<Game> {
     // The level being played, or null.
     datamod::Level* CurrentLevel() const { return level.get(); }
 
+    // Takes what the play frame's updates caused since the last drain into the particles, the
+    // sound, the score and the state, in the order it happened. The play frame calls it at its
+    // fixed places.
+    void DrainPlayEvents();
+
     GameState State() const { return state; }
     // Changes the state and writes it to the trace.
     void SetState(GameState s);
@@ -146,6 +152,12 @@ class Game : public platform::Replaceable<Game> {
     void UpdatePlaying(double time, float elapsed);
     void UpdateLevelComplete(double time, float elapsed);
     void UpdateScore();
+    // Fills in what this frame's updates read of the viewer and the developer keys.
+    void HandInPlayFrame();
+    // What the player reads this frame: the keys and mouse as plain values, and the camera's aim
+    // with the beam's mode.
+    objects::PlayerControls PlayerControlsNow() const;
+    objects::PlayerView PlayerViewNow();
     // Every tenth frame of play, a line of the player's place, up and health, the score and the
     // enemy and bomb counts into the trace (playthroughs and end-to-end tests read it).
     void TracePlay();

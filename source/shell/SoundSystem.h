@@ -3,6 +3,7 @@
 // device destruction. Without an audio device the game runs silently.
 #pragma once
 
+#include "objects/PlayFrame.h"
 #include "platform/Audio.h"
 #include "platform/Replaceable.h"
 
@@ -11,13 +12,13 @@
 
 namespace shell {
 
-enum SoundEffect : int {
-    SoundLaser = 0,
-    SoundBounce = 1,
-    SoundExplosion = 2,
-    SoundCoin = 3,
-    SoundEnemyLaser = 4
-};
+// The effects by index, as the play frame names them.
+using SoundEffect = objects::Sound;
+using objects::SoundBounce;
+using objects::SoundCoin;
+using objects::SoundEnemyLaser;
+using objects::SoundExplosion;
+using objects::SoundLaser;
 
 class SoundSystem : public platform::Replaceable<SoundSystem> {
   public:

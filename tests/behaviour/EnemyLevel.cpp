@@ -1,5 +1,7 @@
 #include "EnemyLevel.h"
 
+#include "PlayEvents.h"
+
 #include "ProbeObject.h"
 
 #include "DataMod/ObjectFactories.h"
@@ -48,6 +50,10 @@ int EnemyLevel::Shots() {
     int n = 0;
     for (const auto& played : shell::SoundSystem::Get().Audio()->Played()) {
         n += std::filesystem::path(played.file).filename() == "AILaser1.mp3";
+    }
+    // Shots of a behaviour pass run outside a play frame are still in the frame's outbox.
+    for (int sound : testing_support::Sounds(h.world().Frame())) {
+        n += sound == objects::SoundEnemyLaser;
     }
     return n;
 }

@@ -4,9 +4,8 @@
 The game's folders form a line, platform <- objects <- behaviour <- DataMod <- render, particles
 <- shell <- main.cpp: a header includes only headers of its own folder or of folders to its left
 (folders of one rank do not see each other's headers). The .cpp files of objects/ and behaviour/
-keep the same order, so the simulation never reaches up into the game around it; the few reaches
-still to be undone are listed by name below, and an entry that no longer happens is an error too,
-so the list only shrinks. Other .cpp files may reach a process-wide object to their right. Nothing
+keep the same order, so the simulation never reaches up into the game around it; other .cpp
+files may reach a process-wide object to their right. Nothing
 outside source/platform includes the platform's private backend headers, and no public platform
 header includes a library that only the backends use.
 
@@ -21,26 +20,6 @@ import tempfile
 RANK = {"platform": 0, "objects": 1, "behaviour": 2, "DataMod": 3, "render": 4, "particles": 4, "shell": 5}
 # The .cpp files whose order is held like the headers'.
 SIMULATION = ("objects", "behaviour")
-# Reaches of simulation .cpp files into the game above them that are still to be undone, as
-# (file, include): the play frame will hand in what they read and take out what they cause.
-KNOWN_REACHES = {
-    ("objects/Bomb.cpp", "particles/SimpleSystem.h"),
-    ("objects/Bomb.cpp", "shell/Game.h"),
-    ("objects/Bomb.cpp", "shell/SoundSystem.h"),
-    ("objects/Coin.cpp", "shell/Game.h"),
-    ("objects/Coin.cpp", "shell/SoundSystem.h"),
-    ("objects/GameObject.cpp", "particles/SimpleSystem.h"),
-    ("objects/GameObject.cpp", "shell/Game.h"),
-    ("objects/Goal.cpp", "shell/Game.h"),
-    ("objects/Player.cpp", "shell/Game.h"),
-    ("objects/Player.cpp", "shell/Input.h"),
-    ("objects/Weapons.cpp", "particles/LaserSystem.h"),
-    ("objects/Weapons.cpp", "particles/SparkSystem.h"),
-    ("objects/Weapons.cpp", "particles/VeltSparkSystem.h"),
-    ("objects/Weapons.cpp", "shell/Game.h"),
-    ("objects/Weapons.cpp", "shell/SoundSystem.h"),
-    ("behaviour/Watcher.cpp", "shell/Input.h"),
-}
 BACKEND_LIBRARIES = re.compile(r"^(SDL|epoxy/|GL/|assimp/|ft2build|freetype/|fontconfig/|stb|EGL/)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -53,9 +32,8 @@ def includes(path):
                 yield number, m.group(1) == "<", m.group(2)
 
 
-def breaches(source, known=frozenset()):
+def breaches(source):
     found = []
-    used = set()
     for folder, _, files in os.walk(source):
         rel_folder = os.path.relpath(folder, source)
         parts = rel_folder.split(os.sep)
@@ -89,13 +67,8 @@ def breaches(source, known=frozenset()):
                 if rel_folder == "." or (not header and top not in SIMULATION):
                     continue  # these .cpp files and main.cpp may reach process-wide objects to their right
                 if first != top and RANK[first] >= RANK.get(top, 99):
-                    if not header and (where, target) in known:
-                        used.add((where, target))
-                        continue
                     kind = "header" if header else "source file"
                     found.append(f"{spot}: a {top} {kind} may include only {top} or folders left of it")
-    for where, target in sorted(set(known) - used):
-        found.append(f"{where}: no longer includes {target}: take it off the list of known reaches")
     return found
 
 
@@ -131,18 +104,6 @@ def self_test():
             if got != breach:
                 failures += 1
                 print(f"self-test: {rel} with {text.strip()}: expected {'a breach' if breach else 'none'}")
-    # A known reach is let through while it happens, and reported once it no longer does.
-    with tempfile.TemporaryDirectory() as root:
-        os.makedirs(os.path.join(root, "objects"))
-        with open(os.path.join(root, "objects", "Thing.cpp"), "w", encoding="utf-8") as f:
-            f.write('#include "shell/Game.h"\n')
-        known = {("objects/Thing.cpp", "shell/Game.h")}
-        if breaches(root, known):
-            failures += 1
-            print("self-test: a known reach was reported")
-        if len(breaches(root, known | {("objects/Other.cpp", "shell/Game.h")})) != 1:
-            failures += 1
-            print("self-test: a known reach that no longer happens was not reported")
     return failures
 
 
@@ -152,7 +113,7 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    found = breaches(sys.argv[1], KNOWN_REACHES)
+    found = breaches(sys.argv[1])
     for line in found:
         print(line)
     return 1 if found else 0

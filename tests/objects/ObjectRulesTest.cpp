@@ -1,6 +1,8 @@
 // The rules of the object kinds: damage, bombs and blasts, doughnuts, the goal, the spinning
-// targets and the doors, on objects made through the factory in a headless game.
+// targets and the doors, on objects made through the factory in a headless game's World; what
+// an update causes for the game around it is read from the World's play frame.
 #include "GameHarness.h"
+#include "PlayEvents.h"
 
 #include "DataMod/ObjectFactories.h"
 #include "behaviour/SatelliteMember.h"
@@ -52,8 +54,15 @@ class ObjectRules : public ::testing::Test {
     }
     const ObjectList& List(ObjectKind kind) { return *h.world().Objects(kind); }
 
-    // Effect indices played since the test began, known by their files.
-    std::vector<int> Played() {
+    // What the updates since the last drain caused.
+    objects::PlayFrame& Frame() { return h.world().Frame(); }
+    std::vector<int> Played() { return testing_support::Sounds(Frame()); }
+    int Score() { return testing_support::Points(Frame()); }
+    int Doughnuts() { return testing_support::Doughnuts(Frame()); }
+
+    // Effect indices the game played since the test began, known by their files (frames run
+    // by the game drain the play frame into its sound).
+    std::vector<int> GamePlayed() {
         static const char* const files[] = {"Laser1.mp3", "Bounce2.mp3", "explosion.wav", "coins1.mp3",
                                             "AILaser1.mp3"};
         std::vector<int> indices;
@@ -120,7 +129,7 @@ TEST_P(Damage, DestroysOrSparesAsTheKindDecides) {
     o.TakeDamage(c.amount);
     EXPECT_EQ(o.dead, c.destroyed);
     EXPECT_FLOAT_EQ(o.health, c.healthAfter);
-    EXPECT_EQ(h.game().Score(), c.destroyed ? 100 : 0);
+    EXPECT_EQ(Score(), c.destroyed ? 100 : 0);
     ASSERT_EQ(List(KindCoin).size(), c.destroyed ? 1u : 0u);
     if (c.destroyed) {
         EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{1, 2, 3})) << "the doughnut is left where it was";
@@ -145,7 +154,7 @@ TEST_F(ObjectRules, DamageBeyondDestructionRepeatsTheRewardUntilRemoval) {
     objects::GameObject& o = Make("RedTarget", KindEnemy);
     o.TakeDamage(2.0f);
     o.TakeDamage(0.1f);
-    EXPECT_EQ(h.game().Score(), 200);
+    EXPECT_EQ(Score(), 200);
     EXPECT_EQ(List(KindCoin).size(), 2u);
 }
 
@@ -188,7 +197,7 @@ TEST_F(ObjectRules, BombGoesOffOnceDuringTheLevelCompleteBanner) {
     h.game().SetStateDeadline(1e9f);
     h.RunFrames(5);
     EXPECT_EQ(List(KindBlast).size(), 1u);
-    EXPECT_EQ(Played(), std::vector<int>{SoundExplosion});
+    EXPECT_EQ(GamePlayed(), std::vector<int>{SoundExplosion});
 }
 
 TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterSecond) {
@@ -199,13 +208,13 @@ TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterS
     EXPECT_TRUE(inside.dead);
     EXPECT_FALSE(outside.dead);
     EXPECT_FLOAT_EQ(outside.health, 1.0f);
-    EXPECT_EQ(h.game().Score(), 100);
+    EXPECT_EQ(Score(), 100);
     ASSERT_EQ(List(KindCoin).size(), 1u);
     EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{1.5f, 0, 0}));
     EXPECT_FALSE(blast.dead);
     blast.Update(0, 0.125f);
     EXPECT_TRUE(blast.dead);
-    EXPECT_EQ(h.game().Score(), 200) << "an enemy inside a blast is hurt on every update";
+    EXPECT_EQ(Score(), 200) << "an enemy inside a blast is hurt on every update";
 }
 
 TEST_F(ObjectRules, InPlayABombAgainstAnEnemyLeavesADoughnutAndPoints) {
@@ -262,15 +271,14 @@ TEST_P(Touching, CountsWhenTheSpheresJustTouch) {
     const float r = player.scale.x * player.body.radius + other.scale.x * other.body.radius;
     ASSERT_GT(r, 0.0f);
     other.position = {c.beyond ? std::nextafter(r, 2 * r) : r, 0, 0};
-    const int doughnuts = h.game().Doughnuts();
-    h.game().SetState(GameState::Playing);
+    const int doughnuts = Doughnuts();
     other.Update(0, 0.0f);
     if (c.kind == KindCoin) {
         EXPECT_EQ(other.dead, !c.beyond);
-        EXPECT_EQ(h.game().Doughnuts(), doughnuts + (c.beyond ? 0 : 1));
+        EXPECT_EQ(Doughnuts(), doughnuts + (c.beyond ? 0 : 1));
         EXPECT_EQ(Played(), c.beyond ? std::vector<int>{} : std::vector<int>{SoundCoin});
     } else {
-        EXPECT_EQ(h.game().State(), c.beyond ? GameState::Playing : GameState::EnterLevelComplete);
+        EXPECT_EQ(testing_support::GoalsReached(Frame()), c.beyond ? 0 : 1);
         EXPECT_FALSE(other.dead);
     }
 }
@@ -290,21 +298,19 @@ TEST_F(ObjectRules, OnlyTheFirstPlayerCollectsDoughnuts) {
     objects::GameObject& coin = Make("Coin", KindCoin, {0, 0, 0});
     coin.Update(0, 0.04f);
     EXPECT_FALSE(coin.dead);
-    EXPECT_EQ(h.game().Doughnuts(), 0);
+    EXPECT_EQ(Doughnuts(), 0);
 }
 
 TEST_F(ObjectRules, GoalCompletesTheLevelOnEveryUpdateWhileTouched) {
     Make("Player", KindPlayer, {0, 0, 0});
     objects::GameObject& goal = Make("Goal", KindGoal, {0.1f, 0, 0});
     for (int i = 0; i < 2; ++i) {
-        h.game().SetState(GameState::Playing);
         goal.Update(0, 0.04f);
-        EXPECT_EQ(h.game().State(), GameState::EnterLevelComplete) << "update " << i;
+        EXPECT_EQ(testing_support::GoalsReached(Frame()), i + 1) << "update " << i;
     }
     List(KindPlayer)[0]->position = {50, 0, 0};
-    h.game().SetState(GameState::Playing);
     goal.Update(0, 0.04f);
-    EXPECT_EQ(h.game().State(), GameState::Playing);
+    EXPECT_EQ(testing_support::GoalsReached(Frame()), 2);
 }
 
 // Spinning targets -----------------------------------------------------------------------------

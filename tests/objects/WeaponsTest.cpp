@@ -2,15 +2,13 @@
 // end at the wall, bombs thrown, and the gravity beam's normal.
 #include "CmfBuilder.h"
 #include "GameHarness.h"
+#include "PlayEvents.h"
 #include "ScratchFolder.h"
 
 #include "DataMod/ObjectFactories.h"
 #include "objects/Lasers.h"
 #include "objects/Player.h"
 #include "objects/Projectile.h"
-#include "particles/LaserSystem.h"
-#include "particles/SparkSystem.h"
-#include "particles/VeltSparkSystem.h"
 #include "platform/Keys.h"
 #include "shell/SoundSystem.h"
 
@@ -53,7 +51,6 @@ class Weapons : public ::testing::Test {
         level.entities = {testing_support::CmfBuilder::World({wall})};
         level.Write(dir / "wall.cmf");
         ASSERT_NE(h.game().LoadLevelFile((dir / "wall.cmf").string()), nullptr);
-        soundsBefore = Sounds().size();
     }
 
     objects::GameObject& Make(const char* className, objects::ObjectKind kind, Vec3 at) {
@@ -65,22 +62,16 @@ class Weapons : public ::testing::Test {
         return *o;
     }
 
-    const std::vector<platform::AudioSystem::PlayRecord>& Sounds() {
-        return shell::SoundSystem::Get().Audio()->Played();
+    // What the shots caused, as the play frame hands it to the game.
+    const objects::PlayFrame& Frame() { return h.world().Frame(); }
+    std::vector<objects::PlayEvent> Events(objects::PlayEventKind kind) {
+        return testing_support::EventsOf(Frame(), kind);
     }
-    // The file names of the sounds played since the test began.
-    std::vector<std::string> PlayedNames() {
-        std::vector<std::string> names;
-        for (std::size_t i = soundsBefore; i < Sounds().size(); ++i) {
-            names.push_back(std::filesystem::path(Sounds()[i].file).filename().string());
-        }
-        return names;
-    }
+    std::vector<int> Played() { return testing_support::Sounds(Frame()); }
 
     testing_support::ScratchFolder dir;
     InGameFolder folder;
     testing_support::GameHarness h;
-    std::size_t soundsBefore = 0;
     // Off the wall's fan diagonal, which runs from (-3, -3) to (3, 3).
     const Vec3 from{0.3f, 0.1f, 0};
 };
@@ -91,16 +82,15 @@ TEST_F(Weapons, LaserDamagesAnEnemyBehindTheWallAndDrawsTheBeamToTheWall) {
     objects::Laser laser(1.0f, 98);
     laser.Fire(player, {0, 0, 1}, from, nullptr);
     EXPECT_TRUE(enemy.dead);
-    EXPECT_EQ(h.game().Score(), 100);
-    ASSERT_EQ(h.game().GreenSparks().Systems().size(), 1u);
-    const auto& sparks =
-        static_cast<const particles::SparkSystem&>(*h.game().GreenSparks().Systems().front());
-    ExpectVec(sparks.origin, {0.3f, 0.1f, 4.99f});
-    ASSERT_EQ(h.game().GreenLasers().Systems().size(), 1u);
-    const auto& beam = static_cast<const particles::LaserSystem&>(*h.game().GreenLasers().Systems().front());
-    ExpectVec(beam.beamEnd, {0.3f, 0.1f, 4.99f});
-    EXPECT_TRUE(h.game().RedLasers().Systems().empty());
-    EXPECT_EQ(PlayedNames(), std::vector<std::string>{"Laser1.mp3"});
+    EXPECT_EQ(testing_support::Points(Frame()), 100);
+    const auto sparks = Events(objects::PlayEventKind::GreenSparks);
+    ASSERT_EQ(sparks.size(), 1u);
+    ExpectVec(sparks[0].at, {0.3f, 0.1f, 4.99f});
+    const auto beams = Events(objects::PlayEventKind::GreenBeam);
+    ASSERT_EQ(beams.size(), 1u);
+    ExpectVec(beams[0].to, {0.3f, 0.1f, 4.99f});
+    EXPECT_TRUE(Events(objects::PlayEventKind::RedBeam).empty());
+    EXPECT_EQ(Played(), std::vector<int>{objects::SoundLaser});
     EXPECT_FALSE(player.dead) << "never hit by its own shot";
 }
 
@@ -111,7 +101,7 @@ TEST_F(Weapons, LaserHitsTheOwnBombInFrontOfAnEnemy) {
     objects::Laser(1.0f, 98).Fire(player, {0, 0, 1}, from, nullptr);
     EXPECT_TRUE(bomb.dead);
     EXPECT_FALSE(enemy.dead);
-    EXPECT_EQ(h.game().Score(), 100) << "the bomb is destroyed like any object";
+    EXPECT_EQ(testing_support::Points(Frame()), 100) << "the bomb is destroyed like any object";
 }
 
 TEST_F(Weapons, EnemyLaserHurtsOnlyThePlayerAtAnyRange) {
@@ -123,10 +113,10 @@ TEST_F(Weapons, EnemyLaserHurtsOnlyThePlayerAtAnyRange) {
     EXPECT_FLOAT_EQ(player.health, 99);
     EXPECT_FALSE(other.dead);
     EXPECT_EQ(untouched, (Vec3{7, 7, 7}));
-    EXPECT_EQ(h.game().RedSparks().Systems().size(), 1u);
-    EXPECT_EQ(h.game().RedLasers().Systems().size(), 1u);
-    EXPECT_TRUE(h.game().GreenLasers().Systems().empty());
-    EXPECT_EQ(PlayedNames(), std::vector<std::string>{"AILaser1.mp3"});
+    EXPECT_EQ(Events(objects::PlayEventKind::RedSparks).size(), 1u);
+    EXPECT_EQ(Events(objects::PlayEventKind::RedBeam).size(), 1u);
+    EXPECT_TRUE(Events(objects::PlayEventKind::GreenBeam).empty());
+    EXPECT_EQ(Played(), std::vector<int>{objects::SoundEnemyLaser});
 }
 
 TEST_F(Weapons, ProjectileThrowsABombAtTenTimesTheAim) {
@@ -140,7 +130,7 @@ TEST_F(Weapons, ProjectileThrowsABombAtTenTimesTheAim) {
         ExpectVec(state.velocity, {0, 6, 8});
     }
     ExpectVec(bombs[0]->body.up, {0, 1, 0});
-    EXPECT_EQ(PlayedNames(), std::vector<std::string>{"Bounce2.mp3"});
+    EXPECT_EQ(Played(), std::vector<int>{objects::SoundBounce});
 }
 
 TEST_F(Weapons, TheBeamFireOfEitherPlayerWeaponFindsTheWallAndThrowsNothing) {
@@ -153,11 +143,11 @@ TEST_F(Weapons, TheBeamFireOfEitherPlayerWeaponFindsTheWallAndThrowsNothing) {
     objects::Laser laser(1.0f, 98);
     laser.Fire(player, {0, 0, -1}, from, &normal);
     ExpectVec(normal, {0, 0, 0}); // open space behind the player
-    ASSERT_EQ(h.game().VeltSparkParticles().Systems().size(), 2u);
-    const auto& cloud =
-        static_cast<const particles::VeltSparkSystem&>(*h.game().VeltSparkParticles().Systems().back());
-    ExpectVec(cloud.origin, from);
-    EXPECT_TRUE(PlayedNames().empty()) << "the beam is silent";
+    const auto clouds = Events(objects::PlayEventKind::VeltSparks);
+    ASSERT_EQ(clouds.size(), 2u);
+    ExpectVec(clouds[1].at, from);
+    ExpectVec(clouds[1].to, {0, 0, 0}); // a beam into open space finds no normal
+    EXPECT_TRUE(Played().empty()) << "the beam is silent";
 }
 
 TEST_F(Weapons, QAndESwitchThePlayersWeaponUnlessTheConsoleIsOpen) {

@@ -72,8 +72,10 @@ TEST_F(GameParticles, AnObjectDestroyedByDamageLeavesAPuffWhereItWas) {
     target->position = {1, 2, 3};
     target->health = 1.0f;
     target->TakeDamage(0.5f);
+    h.game().DrainPlayEvents();
     EXPECT_TRUE(h.game().SimpleParticles().Systems().empty()) << "still standing";
     target->TakeDamage(0.5f);
+    h.game().DrainPlayEvents();
     const auto& systems = h.game().SimpleParticles().Systems();
     ASSERT_EQ(systems.size(), 1u);
     auto* puff = dynamic_cast<const particles::SimpleSystem*>(systems.front().get());
@@ -91,6 +93,7 @@ TEST_F(GameParticles, AnExplodingBombLeavesAPuffWhereItWas) {
     ASSERT_NE(bomb, nullptr);
     bomb->position = {-4, 0.5f, 7};
     bomb->Explode();
+    h.game().DrainPlayEvents();
     const auto& systems = h.game().SimpleParticles().Systems();
     ASSERT_EQ(systems.size(), 1u);
     auto* puff = dynamic_cast<const particles::SimpleSystem*>(systems.front().get());

@@ -34,7 +34,9 @@ ProbeObject::~ProbeObject() {
 
 namespace {
 struct ProbeFactory : objects::GameObjectFactory {
-    std::unique_ptr<objects::GameObject> Create(int id) override { return std::make_unique<ProbeObject>(id); }
+    std::unique_ptr<objects::GameObject> Create(int id, const objects::MeshLoader&) override {
+        return std::make_unique<ProbeObject>(id);
+    }
 };
 } // namespace
 

@@ -1,0 +1,71 @@
+// What a play frame's updates cause, handed out to the game above them: bursts of particles,
+// laser beams, sounds by index, points, doughnuts and the goal reached, in the order they
+// happened. The game drains the list at fixed places of its frame into the particles, the sound,
+// the score and its state. It also carries what those updates read of the viewer.
+//
+// A burst's particles are made of numbers from the game's one random sequence, drawn when the
+// burst starts. So that the sequence runs exactly as if the burst had been made where it
+// happened (a replay depends on it), a burst takes its numbers out of the sequence at once and
+// keeps where they begin; the game makes the particles from there when it drains the list.
+#pragma once
+
+#include "platform/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace objects {
+
+enum class PlayEventKind {
+    Puff,        // a destroyed object or a bomb going off, at `at`
+    GreenSparks, // where the player's laser meets the level, at `at`
+    RedSparks,   // where an enemy's laser meets it
+    GreenBeam,   // the player's laser from `at` to `to`
+    RedBeam,     // an enemy's laser
+    VeltSparks,  // the gravity beam at `at`, along the normal `to` it found
+    Sound,       // sound `value` (see the Sound constants)
+    Score,       // `value` points
+    Doughnut,    // one doughnut collected
+    GoalReached, // the player touched the goal
+};
+
+struct PlayEvent {
+    PlayEventKind kind = PlayEventKind::Sound;
+    platform::Vec3 at;
+    platform::Vec3 to;
+    int value = 0;
+    std::uint32_t random = 0; // a burst's: the state of the random sequence where its numbers begin
+};
+
+// The sounds the play frame plays, by index.
+enum Sound : int { SoundLaser = 0, SoundBounce = 1, SoundExplosion = 2, SoundCoin = 3, SoundEnemyLaser = 4 };
+
+class PlayFrame {
+  public:
+    // The camera's right and up this frame: beams start a little right of and below whoever
+    // fires, as the viewer sees it.
+    platform::Vec3 viewerRight{1, 0, 0};
+    platform::Vec3 viewerUp{0, 1, 0};
+    // How many of the developer keys 1 and 2 are held: each makes every watcher pick a new
+    // destination.
+    int watcherKeysHeld = 0;
+
+    // A burst of particles of a kind from Puff to VeltSparks; its random numbers are taken now.
+    void Burst(PlayEventKind kind, const platform::Vec3& at, const platform::Vec3& to = {});
+    void PlaySound(int index) { outbox.push_back({PlayEventKind::Sound, {}, {}, index}); }
+    void AddScore(int points) { outbox.push_back({PlayEventKind::Score, {}, {}, points}); }
+    void AddDoughnut() { outbox.push_back({PlayEventKind::Doughnut, {}, {}, 0}); }
+    void ReachGoal() { outbox.push_back({PlayEventKind::GoalReached, {}, {}, 0}); }
+
+    // What happened since the last drain, oldest first; the list is empty afterwards.
+    std::vector<PlayEvent> Drain();
+    const std::vector<PlayEvent>& Pending() const { return outbox; }
+
+    // How many numbers of the random sequence a burst of the kind is made of when it starts.
+    static int BurstDraws(PlayEventKind kind);
+
+  private:
+    std::vector<PlayEvent> outbox;
+};
+
+} // namespace objects
