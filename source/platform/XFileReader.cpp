@@ -41,6 +41,17 @@ void CheckHeader(std::span<const std::uint8_t> bytes, const std::string& fileNam
     }
 }
 
+// Exporters write a path's backslashes doubled, as C does; a run of them is one separator.
+std::string OneBackslashEach(const std::string& file) {
+    std::string out;
+    for (char c : file) {
+        if (c != '\\' || out.empty() || out.back() != '\\') {
+            out += c;
+        }
+    }
+    return out;
+}
+
 class Reader {
   public:
     Reader(std::string_view text, const std::string& fileName) : t(text, fileName) {}
@@ -159,7 +170,7 @@ class Reader {
         t.SkipSemicolons();
         if (t.IsName("TextureFilename")) {
             Open("'{' opening the TextureFilename");
-            m.textureFile = t.TakeString("the texture's file name in quotes");
+            m.textureFile = OneBackslashEach(t.TakeString("the texture's file name in quotes"));
             t.Take(XToken::Semicolon, "';' after the file name");
             Close("'}' closing the TextureFilename");
         }

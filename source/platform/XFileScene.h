@@ -21,7 +21,7 @@ struct XFileMaterial {
     float power = 0;
     std::array<float, 3> specular{};
     std::array<float, 3> emissive{};
-    std::string textureFile; // as written, backslashes and all; empty without a texture
+    std::string textureFile; // as written, but a run of backslashes is one; empty without a texture
 };
 
 struct XFileFrame {

@@ -220,6 +220,26 @@ TEST(XFileReader, KeepsFramesMeshesAndMaterialsAsTheFileNamesThem) {
     EXPECT_EQ(red.textureFile, "sub\\r}ed.png");
 }
 
+TEST(XFileReader, TextureNamesKeepOneBackslashWhereTheFileHasARun) {
+    const struct {
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {"grey.png", "grey.png"},
+        {"maps\\grey.png", "maps\\grey.png"},
+        {"c:\\\\art\\\\grey.png", "c:\\art\\grey.png"},
+        {"maps\\\\\\\\grey.png", "maps\\grey.png"},
+        {"gr}e y.png", "gr}e y.png"},
+    };
+    for (const auto& c : cases) {
+        const XFileScene scene =
+            Read(TriWith(std::string("MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; "
+                                     "0;0;0;; 0;0;0;; TextureFilename { \"") +
+                         c.written + "\"; } } }"));
+        EXPECT_EQ(scene.materials[0].textureFile, c.read) << c.written;
+    }
+}
+
 TEST(XFileReader, OneMaterialIndexHoldsForEveryFace) {
     const XFileScene scene = Read(Header + "Mesh {\n 4;\n 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;;\n 3;\n 3;0,1,2;, "
                                            "4;0,1,2,3;, 3;0,2,3;;\n MeshMaterialList { 2; 1; 1;; "
