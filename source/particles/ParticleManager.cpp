@@ -1,8 +1,5 @@
 #include "ParticleManager.h"
 
-#include "render/SceneRenderer.h"
-#include "shell/Game.h"
-
 #include "platform/Framework.h"
 
 #include <cstring>
@@ -130,9 +127,11 @@ void ParticleManager::Destroy() {
 }
 
 void ParticleManager::Render(platform::Device& device, double, float) {
-    if (platform::Effect* effect = render::SceneRenderer::Get().GetEffect(render::EffectParticle)) {
-        const render::Camera& camera = shell::Game::Get().GetCamera();
-        Render(device, *effect, camera.view, camera.projection);
+    if (!sceneView || !sceneView->effect || !sceneView->view || !sceneView->projection) {
+        return;
+    }
+    if (platform::Effect* effect = sceneView->effect()) {
+        Render(device, *effect, *sceneView->view, *sceneView->projection);
     }
 }
 

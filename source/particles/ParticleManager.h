@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ParticleSystem.h"
+#include "ParticleView.h"
 
 #include "platform/Color.h"
 #include "platform/Device.h"
@@ -49,9 +50,11 @@ class ParticleManager : public platform::DevicePart {
     // Binds the quad with its format and hands the texture to the effect; fails without a quad.
     platform::Result PrepareRender(platform::Device& device, platform::Effect& effect);
 
+    // What the device part's Render draws with; not owned. Without one it draws nothing.
+    void SetView(const ParticleView* view) { sceneView = view; }
     // Device part: nothing at creation, the device objects at every reset (a failure leaves
-    // the bursts undrawn), released at loss and destruction. Render draws with the scene's
-    // particle effect through the game's camera.
+    // the bursts undrawn), released at loss and destruction. Render draws with the view's
+    // particle effect through its camera.
     platform::Result Create(platform::Device& device) override;
     void Reset(platform::Device& device, const platform::BackBufferDesc& desc) override;
     void Lost() override;
@@ -69,6 +72,7 @@ class ParticleManager : public platform::DevicePart {
                                           platform::Color colour, float halfSize);
 
   private:
+    const ParticleView* sceneView = nullptr;
     std::list<std::unique_ptr<ParticleSystem>> systems;
     std::unique_ptr<platform::Texture> texture;
     std::unique_ptr<platform::VertexBuffer> quad;

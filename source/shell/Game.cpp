@@ -45,6 +45,17 @@ Game::Game() {
     parts.Add(reticle, playStates);
     parts.Add(hud, playStates);
     // The particles draw after every other part of the play screen.
+    particleView.view = &camera.view;
+    particleView.projection = &camera.projection;
+    particleView.effect = [] { return render::SceneRenderer::Get().GetEffect(render::EffectParticle); };
+    for (particles::ParticleManager* m : {static_cast<particles::ParticleManager*>(&simpleParticles),
+                                          static_cast<particles::ParticleManager*>(&greenSparks),
+                                          static_cast<particles::ParticleManager*>(&veltSparkParticles),
+                                          static_cast<particles::ParticleManager*>(&greenLasers),
+                                          static_cast<particles::ParticleManager*>(&redSparks),
+                                          static_cast<particles::ParticleManager*>(&redLasers)}) {
+        m->SetView(&particleView);
+    }
     parts.Add(simpleParticles, playStates);
     parts.Add(greenSparks, playStates);
     parts.Add(veltSparkParticles, playStates);

@@ -193,6 +193,7 @@ class Game : public platform::Replaceable<Game> {
     Console console;
     render::Reticle reticle{textures, camera};
     Hud hud{*this, textures};
+    particles::ParticleView particleView; // the camera and effect the managers draw with
     particles::SimpleManager simpleParticles;
     particles::VeltSparkManager veltSparkParticles;
     particles::SparkManager greenSparks{platform::MakeArgb(255, 50, 255, 50)};
