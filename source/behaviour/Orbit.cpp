@@ -3,7 +3,6 @@
 #include "BehaviourBlock.h"
 #include "Events.h"
 #include "FirstPlayer.h"
-#include "FrameworkTime.h"
 #include "SatelliteRegistry.h"
 
 #include "objects/Collision.h"
@@ -24,7 +23,8 @@ constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 
 } // namespace
 
-Orbit::Orbit(objects::GameObject* owner) : StateMachine(owner), nextFireTime(FrameworkTime()) {}
+Orbit::Orbit(objects::GameObject* owner)
+    : StateMachine(owner), nextFireTime(objects::World::Get().Frame().time) {}
 
 Orbit::~Orbit() {
     const SatelliteMember* self = behaviour::BlockOf(*owner).satellite.get();
@@ -98,9 +98,10 @@ bool Orbit::HandleEvent(int event, Message* message, int state, int substate, fl
         angle = behaviour::BlockOf(*owner).orbitAngle;
         orbitRadius = 0.5f;
         return true;
-    case EventUpdate:
-        if (PlayerNear() && PlayerVisible() && FrameworkTime() >= nextFireTime) {
-            nextFireTime = FrameworkTime() + 1.0;
+    case EventUpdate: {
+        const double now = objects::World::Get().Frame().time;
+        if (PlayerNear() && PlayerVisible() && now >= nextFireTime) {
+            nextFireTime = now + 1.0;
             weapon->Fire(*owner, AimAtPlayer(), owner->position, nullptr);
         }
         if (platform::Length(destination - owner->position) < 0.2f) {
@@ -111,6 +112,7 @@ bool Orbit::HandleEvent(int event, Message* message, int state, int substate, fl
             SendMsg(MsgArrived, ScopeSubstate, 0);
         }
         return true;
+    }
     case EventMessage:
         if (!message) {
             return false;

@@ -3,7 +3,6 @@
 #include "BehaviourBlock.h"
 #include "Events.h"
 #include "FirstPlayer.h"
-#include "FrameworkTime.h"
 
 #include "objects/GameObject.h"
 #include "objects/Lasers.h"
@@ -35,12 +34,13 @@ Vec3 RandomPoint() {
     return p;
 }
 
-Target::Target(objects::GameObject* owner) : StateMachine(owner), nextFireTime(FrameworkTime()) {}
+Target::Target(objects::GameObject* owner)
+    : StateMachine(owner), nextFireTime(objects::World::Get().Frame().time) {}
 
 Target::~Target() = default;
 
 Vec3 Target::WanderPoint() {
-    wanderTimer += FrameworkElapsed();
+    wanderTimer += objects::World::Get().Frame().frameElapsed;
     if (wanderTimer < 5) {
         return destination;
     }
@@ -103,7 +103,7 @@ bool Target::HandleEvent(int event, Message* message, int state, int substate, f
     case EventUpdate:
         Replan();
         if (PlayerInRange() && PlayerInSight()) {
-            const double now = FrameworkTime();
+            const double now = objects::World::Get().Frame().time;
             if (now < nextFireTime) {
                 return true;
             }

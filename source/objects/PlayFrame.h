@@ -46,6 +46,11 @@ class PlayFrame {
     // fires, as the viewer sees it.
     platform::Vec3 viewerRight{1, 0, 0};
     platform::Vec3 viewerUp{0, 1, 0};
+    // The framework's clock as the enemies' fire intervals and the turrets' wander timer read it:
+    // absolute seconds and this frame's elapsed time before the game clamps it. The game sets
+    // them at the start of every frame; both stay 0 where no game runs.
+    double time = 0;
+    float frameElapsed = 0;
     // How many of the developer keys 1 and 2 are held: each makes every watcher pick a new
     // destination.
     int watcherKeysHeld = 0;

@@ -165,6 +165,9 @@ void Game::ForgetRemovedObject(const objects::GameObject& object) {
 }
 
 void Game::FrameMove(double time, float elapsed) {
+    objects::PlayFrame& frame = World::Get().Frame();
+    frame.time = time;
+    frame.frameElapsed = elapsed;
     if (elapsed > MaxElapsed) {
         elapsed = MaxElapsed;
     }
