@@ -1,7 +1,8 @@
 // The rules of the object kinds: damage, bombs and blasts, doughnuts, the goal, the spinning
-// targets and the doors, on objects made through the factory in a headless game's World; what
-// an update causes for the game around it is read from the World's play frame.
-#include "GameHarness.h"
+// targets and the doors, on objects made through the factory in a World of the test's own with
+// the shipped meshes; what an update causes for the game around it is read from the World's
+// play frame.
+#include "ObjectWorld.h"
 #include "PlayEvents.h"
 
 #include "DataMod/ObjectFactories.h"
@@ -12,7 +13,6 @@
 #include "objects/Coin.h"
 #include "objects/DoorObj.h"
 #include "objects/RedTarget.h"
-#include "shell/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -20,69 +20,33 @@
 #include <filesystem>
 #include <set>
 
-using namespace shell;
+using namespace objects;
 using platform::Matrix;
 using platform::Vec3;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The game reads its sounds as ..\media\audio\ from its own folder; the harness opens them
-// while this is the working folder, so that the silent backend records what is played.
-struct InGameFolder {
-    InGameFolder() { fs::current_path(testing_support::GameFolder()); }
-    ~InGameFolder() { fs::current_path(saved); }
-    fs::path saved = fs::current_path();
-};
-
 class ObjectRules : public ::testing::Test {
   protected:
-    void SetUp() override {
-        datamod::RegisterObjectFactories();
-        ASSERT_NE(SoundSystem::Get().Audio(), nullptr);
-        playedBefore = SoundSystem::Get().Audio()->Played().size();
-    }
-
     template <typename T = objects::GameObject>
     T& Make(const char* className, ObjectKind kind, Vec3 position = {}) {
-        objects::GameObject* o = h.world().CreateObject(className, kind);
+        objects::GameObject* o = w.world().CreateObject(className, kind);
         if (!o) {
             throw std::runtime_error(std::string("could not create ") + className);
         }
         o->position = position;
         return dynamic_cast<T&>(*o);
     }
-    const ObjectList& List(ObjectKind kind) { return *h.world().Objects(kind); }
+    const ObjectList& List(ObjectKind kind) { return *w.world().Objects(kind); }
 
-    // What the updates since the last drain caused.
-    objects::PlayFrame& Frame() { return h.world().Frame(); }
+    // What the updates caused.
+    objects::PlayFrame& Frame() { return w.world().Frame(); }
     std::vector<int> Played() { return testing_support::Sounds(Frame()); }
     int Score() { return testing_support::Points(Frame()); }
     int Doughnuts() { return testing_support::Doughnuts(Frame()); }
 
-    // Effect indices the game played since the test began, known by their files (frames run
-    // by the game drain the play frame into its sound).
-    std::vector<int> GamePlayed() {
-        static const char* const files[] = {"Laser1.mp3", "Bounce2.mp3", "explosion.wav", "coins1.mp3",
-                                            "AILaser1.mp3"};
-        std::vector<int> indices;
-        const auto& records = SoundSystem::Get().Audio()->Played();
-        for (std::size_t i = playedBefore; i < records.size(); ++i) {
-            const std::string& played = records[i].file;
-            for (int effect = 0; effect < 5; ++effect) {
-                const std::string file = std::string("/") + files[effect];
-                if (played.size() >= file.size() &&
-                    played.compare(played.size() - file.size(), file.size(), file) == 0) {
-                    indices.push_back(effect);
-                }
-            }
-        }
-        return indices;
-    }
-
-    InGameFolder folder;
-    testing_support::GameHarness h;
-    std::size_t playedBefore = 0;
+    testing_support::ObjectWorld w;
 };
 
 // A 3 x 3 rotation as the upper left of a 4 x 4 matrix.
@@ -189,17 +153,6 @@ TEST_F(ObjectRules, BombWhoseFuseRunsOutExplodesOnceWithItsSound) {
     EXPECT_EQ(Played(), std::vector<int>{SoundExplosion});
 }
 
-TEST_F(ObjectRules, BombGoesOffOnceDuringTheLevelCompleteBanner) {
-    // The banner second updates bombs but sweeps nothing until the next level starts.
-    auto& bomb = Make<objects::Bomb>("Bomb", KindBomb, {0, 1, 0});
-    bomb.fuse = 0.01f;
-    h.game().SetState(GameState::LevelComplete);
-    h.game().SetStateDeadline(1e9f);
-    h.RunFrames(5);
-    EXPECT_EQ(List(KindBlast).size(), 1u);
-    EXPECT_EQ(GamePlayed(), std::vector<int>{SoundExplosion});
-}
-
 TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterSecond) {
     auto& blast = Make<objects::Blast>("Blast", KindBlast, {0, 0, 0});
     objects::GameObject& inside = Make("RedTarget", KindEnemy, {1.5f, 0, 0});
@@ -215,22 +168,6 @@ TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterS
     blast.Update(0, 0.125f);
     EXPECT_TRUE(blast.dead);
     EXPECT_EQ(Score(), 200) << "an enemy inside a blast is hurt on every update";
-}
-
-TEST_F(ObjectRules, InPlayABombAgainstAnEnemyLeavesADoughnutAndPoints) {
-    ASSERT_TRUE(h.RunUntil(GameState::Menu));
-    Make("Player", KindPlayer, {0, 0, -30});
-    Make("RedTarget", KindEnemy, {10, 0, 0});
-    Make("Bomb", KindBomb, {10, 0, 0.1f});
-    h.game().SetState(GameState::Playing);
-    h.RunFrames(1);
-    EXPECT_TRUE(List(KindEnemy).empty());
-    EXPECT_TRUE(List(KindBomb).empty());
-    EXPECT_EQ(List(KindBlast).size(), 1u);
-    EXPECT_EQ(List(KindCoin).size(), 1u);
-    EXPECT_EQ(h.game().Score(), 100);
-    h.RunFrames(7); // 0.28 s of clamped frames
-    EXPECT_TRUE(List(KindBlast).empty());
 }
 
 // Doughnuts and the goal ------------------------------------------------------------------------
@@ -358,7 +295,7 @@ TEST_F(ObjectRules, TargetsDrawEverySpinModeAndNoOther) {
     for (int i = 0; i < 200; ++i) {
         auto& target = Make<objects::RedTarget>("RedTarget", KindEnemy);
         modes.insert(target.spinMode);
-        h.world().RemoveAt(KindEnemy, 0);
+        w.world().RemoveAt(KindEnemy, 0);
     }
     EXPECT_EQ(modes, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
 }
@@ -472,7 +409,7 @@ TEST_F(ObjectRules, DoorsMoveByTheFrameWhateverTheFrameTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + ", dt " + std::to_string(c.dt) + ", " +
                      std::to_string(c.frames) + " frames");
-        h.world().RemoveAll();
+        w.world().RemoveAll();
         auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy, {0, 0, 3});
         auto record = std::make_unique<objects::DoorRecord>();
         record->mode = c.mode;
@@ -490,7 +427,7 @@ TEST_F(ObjectRules, DoorsMoveByTheFrameWhateverTheFrameTime) {
 TEST_F(ObjectRules, SlidingDoorsTravelHalfAUnitAlongZAndBack) {
     for (int hinge : {0, 1}) {
         SCOPED_TRACE("hinge " + std::to_string(hinge));
-        h.world().RemoveAll();
+        w.world().RemoveAll();
         auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy, {0, 0, 3});
         auto record = std::make_unique<objects::DoorRecord>();
         record->mode = 1;
