@@ -20,7 +20,7 @@ import tempfile
 RANK = {"platform": 0, "objects": 1, "behaviour": 2, "DataMod": 3, "render": 4, "particles": 4, "shell": 5}
 # The .cpp files whose order is held like the headers'.
 SIMULATION = ("objects", "behaviour")
-BACKEND_LIBRARIES = re.compile(r"^(SDL|epoxy/|GL/|assimp/|ft2build|freetype/|fontconfig/|stb|EGL/)")
+BACKEND_LIBRARIES = re.compile(r"^(SDL|epoxy/|GL/|ft2build|freetype/|fontconfig/|stb|EGL/)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
