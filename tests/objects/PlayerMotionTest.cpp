@@ -80,18 +80,24 @@ TEST_P(HighSpeed, StopsAtTheWall) {
     }
     // Along each axis the push leans into, the box rests against that side while pushed.
     const float reach = 0.5f + 0.3f;
-    if (d.x > 0.5f)
+    if (d.x > 0.5f) {
         EXPECT_GT(pushed.x, RoomHi.x - reach);
-    if (d.x < -0.5f)
+    }
+    if (d.x < -0.5f) {
         EXPECT_LT(pushed.x, RoomLo.x + reach);
-    if (d.z > 0.5f)
+    }
+    if (d.z > 0.5f) {
         EXPECT_GT(pushed.z, RoomHi.z - reach);
-    if (d.z < -0.5f)
+    }
+    if (d.z < -0.5f) {
         EXPECT_LT(pushed.z, RoomLo.z + reach);
-    if (d.y > 0.5f)
+    }
+    if (d.y > 0.5f) {
         EXPECT_GT(pushed.y, RoomHi.y - 0.8f - 0.3f);
-    if (d.y < -0.5f)
+    }
+    if (d.y < -0.5f) {
         EXPECT_LT(pushed.y, RoomLo.y + 0.8f + 0.3f);
+    }
 }
 
 std::vector<Throw> Throws() {
