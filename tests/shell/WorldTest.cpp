@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace shell;
+using namespace objects;
 using testing_support::Probes;
 
 namespace {
