@@ -20,8 +20,18 @@ platform::Mesh* MeshCache::LoadMesh(const std::string& name) {
         path = found;
     }
     auto mesh = std::make_unique<platform::Mesh>(name);
-    if (platform::Failed(mesh->Create(*device, path))) {
-        platform::ReportContentProblem(path, exists ? "it cannot be read as a mesh" : "not found");
+    std::string errors;
+    if (platform::Failed(mesh->Create(*device, path, &errors))) {
+        // The reader's own words say where in the file and what it expected there.
+        std::string why = exists ? "it cannot be read as a mesh" : "not found";
+        if (exists && !errors.empty()) {
+            // The file is named already: "PATH:LINE: ..." says "line LINE: ...".
+            if (errors.rfind(path + ":", 0) == 0) {
+                errors = "line " + errors.substr(path.size() + 1);
+            }
+            why += " (" + errors + ")";
+        }
+        platform::ReportContentProblem(path, why);
         return nullptr;
     }
     for (auto& material : mesh->Materials()) {

@@ -51,7 +51,9 @@ TEST(DamagedContentE2E, TheGamePlaysOnAndNamesEachFileOnce) {
         const char* why;
     };
     for (const Said& said :
-         {Said{"textures/floor_tiles.png", "not found"}, Said{"meshes/coin.X", "it cannot be read as a mesh"},
+         {Said{"textures/floor_tiles.png", "not found"},
+          Said{"meshes/coin.X",
+               "it cannot be read as a mesh (line 1: not a .X file: it does not start with \"xof \")"},
           Said{"media/audio/Laser1.mp3", "not found"}}) {
         const std::string line = std::string(said.file) + ": " + said.why + "; playing on without it\n";
         EXPECT_EQ(Occurrences(run.errors, line), 1) << said.file << " in:\n" << run.errors;
