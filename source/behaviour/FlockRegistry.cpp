@@ -35,9 +35,9 @@ void FlockRegistry::SetFlags(const FlockMember& member, bool fullSteer, bool ale
         return;
     }
     for (objects::GameObject* o : groups[member.groupIndex]) {
-        if (behaviour::BlockOf(*o).flock) {
-            behaviour::BlockOf(*o).flock->fullSteer = fullSteer;
-            behaviour::BlockOf(*o).flock->alert = alert;
+        if (FlockMember* flock = BlockOf(*o).flock.get()) {
+            flock->fullSteer = fullSteer;
+            flock->alert = alert;
         }
     }
 }

@@ -57,7 +57,7 @@ void MessageRouter::Deliver(Message& message) {
     if (!receiver) {
         return;
     }
-    StateMachine* machine = behaviour::BlockOf(*receiver).TopMachine();
+    StateMachine* machine = BlockOf(*receiver).TopMachine();
     if (!machine) {
         return;
     }

@@ -27,7 +27,7 @@ Orbit::Orbit(objects::GameObject* owner)
     : StateMachine(owner), nextFireTime(objects::World::Get().Frame().time) {}
 
 Orbit::~Orbit() {
-    const SatelliteMember* self = behaviour::BlockOf(*owner).satellite.get();
+    const SatelliteMember* self = BlockOf(*owner).satellite.get();
     if (!self) {
         return;
     }
@@ -35,7 +35,7 @@ Orbit::~Orbit() {
 }
 
 Vec3 Orbit::OrbitPoint() const {
-    const SatelliteMember* self = behaviour::BlockOf(*owner).satellite.get();
+    const SatelliteMember* self = BlockOf(*owner).satellite.get();
     if (!self) {
         return {};
     }
@@ -76,7 +76,7 @@ bool Orbit::HandleEvent(int event, Message* message, int state, int substate, fl
     if (substate >= 0) {
         return false;
     }
-    Mover* mover = behaviour::BlockOf(*owner).mover.get();
+    Mover* mover = BlockOf(*owner).mover.get();
     if (state == OrbitStart) {
         if (event != EventEnter) {
             return false;
@@ -95,7 +95,7 @@ bool Orbit::HandleEvent(int event, Message* message, int state, int substate, fl
             mover->speed = 0.5f;
             mover->target = destination;
         }
-        angle = behaviour::BlockOf(*owner).orbitAngle;
+        angle = BlockOf(*owner).orbitAngle;
         orbitRadius = 0.5f;
         return true;
     case EventUpdate: {

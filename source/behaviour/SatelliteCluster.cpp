@@ -21,9 +21,10 @@ void SpawnSatelliteCluster(const platform::Vec3& position, int count) {
     guard->position = position;
     guard->scale = {0.0000001f, 0.0000001f, 0.0000001f};
     guard->collisionClass = 1;
-    behaviour::BlockOf(*guard).mover = std::make_unique<Mover>(guard);
-    behaviour::BlockOf(*guard).satellite = JoinSatelliteGroup(guard, true, n);
-    behaviour::BlockOf(*guard).PushMachine(std::make_unique<SatelliteSphere>(guard));
+    BehaviourBlock& guardBlock = BlockOf(*guard);
+    guardBlock.mover = std::make_unique<Mover>(guard);
+    guardBlock.satellite = JoinSatelliteGroup(guard, true, n);
+    guardBlock.PushMachine(std::make_unique<SatelliteSphere>(guard));
     for (int ring = 0; ring < 3; ++ring) {
         SpawnOrbitRing(position, n, 3, ring);
     }
@@ -35,15 +36,16 @@ void SpawnOrbitRing(const platform::Vec3& centre, int count, int groupFactor, in
         if (!orbiter) {
             return;
         }
-        behaviour::BlockOf(*orbiter).orbitAngle =
+        BehaviourBlock& block = BlockOf(*orbiter);
+        block.orbitAngle =
             static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / static_cast<float>(count);
         orbiter->position = centre;
         orbiter->scale = {0.003f, 0.003f, 0.003f};
         orbiter->collisionClass = 0;
-        behaviour::BlockOf(*orbiter).mover = std::make_unique<Mover>(orbiter);
-        behaviour::BlockOf(*orbiter).satellite = JoinSatelliteGroup(orbiter, false, count * groupFactor);
-        behaviour::BlockOf(*orbiter).PushMachine(std::make_unique<Orbit>(orbiter));
-        behaviour::BlockOf(*orbiter).satellite->ring = ring % 3;
+        block.mover = std::make_unique<Mover>(orbiter);
+        block.satellite = JoinSatelliteGroup(orbiter, false, count * groupFactor);
+        block.PushMachine(std::make_unique<Orbit>(orbiter));
+        block.satellite->ring = ring % 3;
     }
 }
 

@@ -50,8 +50,8 @@ const std::vector<objects::GameObject*>* SatelliteRegistry::Members(int groupInd
 void SatelliteRegistry::SetGroupRemaining(const SatelliteMember& member, int remaining) {
     if (const auto* members = Members(member.groupIndex)) {
         for (objects::GameObject* o : *members) {
-            if (BlockOf(*o).satellite) {
-                BlockOf(*o).satellite->remaining = remaining;
+            if (SatelliteMember* satellite = BlockOf(*o).satellite.get()) {
+                satellite->remaining = remaining;
                 o->shielded = remaining != 0;
             }
         }

@@ -9,7 +9,7 @@
 namespace behaviour {
 
 SatelliteSphere::~SatelliteSphere() {
-    const SatelliteMember* self = behaviour::BlockOf(*owner).satellite.get();
+    const SatelliteMember* self = BlockOf(*owner).satellite.get();
     if (!self) {
         return;
     }

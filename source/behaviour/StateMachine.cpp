@@ -60,7 +60,7 @@ void StateMachine::SendDelayedMsg(float delay, int name, int scopeRule, int payl
     const int scopeValue = scopeRule == ScopeState      ? stateChangeCount
                            : scopeRule == ScopeSubstate ? changeCount
                                                         : 0;
-    const int self = behaviour::BlockOf(*owner).ownerId;
+    const int self = BlockOf(*owner).ownerId;
     MessageRouter::Get().Post(delay, name, self, self, scopeRule, scopeValue, PayloadInt, payload);
 }
 

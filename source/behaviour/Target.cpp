@@ -70,7 +70,7 @@ Vec3 Target::ChooseDestination() {
 
 void Target::Replan() {
     destination = ChooseDestination();
-    if (Mover* mover = behaviour::BlockOf(*owner).mover.get()) {
+    if (Mover* mover = BlockOf(*owner).mover.get()) {
         mover->target = destination;
     }
 }
@@ -95,7 +95,7 @@ bool Target::HandleEvent(int event, Message* message, int state, int substate, f
     }
     switch (event) {
     case EventEnter:
-        if (Mover* mover = behaviour::BlockOf(*owner).mover.get()) {
+        if (Mover* mover = BlockOf(*owner).mover.get()) {
             mover->speed = 1.0f;
         }
         Replan();

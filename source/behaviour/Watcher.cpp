@@ -20,7 +20,8 @@ const objects::ObjectList& Enemies() {
 }
 
 float MoverSpeed(const objects::GameObject& o) {
-    return behaviour::BlockOf(o).mover ? behaviour::BlockOf(o).mover->speed : 0.0f;
+    const Mover* mover = BlockOf(o).mover.get();
+    return mover ? mover->speed : 0.0f;
 }
 
 } // namespace
@@ -43,7 +44,7 @@ bool Watcher::NearPlayer() const {
 }
 
 Vec3 Watcher::Wander() const {
-    const float lastDt = behaviour::BlockOf(*owner).lastDt;
+    const float lastDt = BlockOf(*owner).lastDt;
     if (!(lastDt > 0)) {
         return {};
     }
@@ -172,9 +173,10 @@ void SpawnWatcher() {
     watcher->position = {};
     watcher->scale = {0.1f, 0.1f, 0.1f};
     watcher->goal = {-2, 2, 0};
-    behaviour::BlockOf(*watcher).mover = std::make_unique<Mover>(watcher);
-    behaviour::BlockOf(*watcher).flock = JoinFlock(watcher);
-    behaviour::BlockOf(*watcher).PushMachine(std::make_unique<Watcher>(watcher));
+    BehaviourBlock& block = BlockOf(*watcher);
+    block.mover = std::make_unique<Mover>(watcher);
+    block.flock = JoinFlock(watcher);
+    block.PushMachine(std::make_unique<Watcher>(watcher));
 }
 
 } // namespace behaviour

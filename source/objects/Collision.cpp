@@ -99,22 +99,23 @@ bool BeamHit(const LevelPolygon& polygon, const Vec3& direction, const Vec3& ori
     });
 }
 
-// The corners of the player's unrotated, scaled box at `position`.
-std::array<Vec3, 8> BoxCorners(const GameObject& player, const Vec3& position) {
+// The player's unrotated, scaled box at a position: its corners and their centre, worked out
+// once for every polygon a pass looks at.
+struct PlayerBox {
     std::array<Vec3, 8> corners;
+    Vec3 centre;
+};
+
+PlayerBox BoxAt(const GameObject& player, const Vec3& position) {
+    PlayerBox box;
+    Vec3 sum;
     for (int k = 0; k < 8; ++k) {
         const Vec3& c = player.body.box.corners[k];
-        corners[k] = position + Vec3{player.scale.x * c.x, player.scale.y * c.y, player.scale.z * c.z};
+        box.corners[k] = position + Vec3{player.scale.x * c.x, player.scale.y * c.y, player.scale.z * c.z};
+        sum += box.corners[k];
     }
-    return corners;
-}
-
-Vec3 Centre(const std::array<Vec3, 8>& corners) {
-    Vec3 sum;
-    for (const Vec3& c : corners) {
-        sum += c;
-    }
-    return sum * 0.125f;
+    box.centre = sum * 0.125f;
+    return box;
 }
 
 // Where a box edge meets a polygon the box touches: the edge's direction, from its end lower
@@ -129,8 +130,9 @@ struct Touch {
 // its centre is in front of it. A box whose centre lies behind a polygon reaches it from the
 // wrong side: the far face of a wall thinner than the box belongs to the room beyond, and
 // answering it would push the player through the wall.
-bool FindTouch(const LevelPolygon& polygon, const Vec3& n, const std::array<Vec3, 8>& corners,
-               const PhysicsBody& body, Touch& touch) {
+bool FindTouch(const LevelPolygon& polygon, const Vec3& n, const PlayerBox& box, const PhysicsBody& body,
+               Touch& touch) {
+    const std::array<Vec3, 8>& corners = box.corners;
     const float vn = platform::Dot(body.velocity, n);
     const float upness = platform::Dot(body.up, n);
     if (vn > 0 || (vn == 0 && upness < 0)) {
@@ -140,7 +142,7 @@ bool FindTouch(const LevelPolygon& polygon, const Vec3& n, const std::array<Vec3
         return false;
     }
     const Vec3 p0 = Corner(polygon, 0);
-    if (platform::Dot(Centre(corners) - p0, n) < 0) {
+    if (platform::Dot(box.centre - p0, n) < 0) {
         return false;
     }
     const float skin = upness > 0.9f ? 0.13f : 0.15f;
@@ -201,10 +203,9 @@ void ApplyContact(const Vec3& n, const Touch& touch, GameObject& player) {
 
 // The contact pass's work on one polygon of unit normal n that was not passed over: true when
 // the box touched it, the contact then applied to the player.
-bool TouchPolygon(const LevelPolygon& polygon, const Vec3& n, const std::array<Vec3, 8>& corners,
-                  GameObject& player) {
+bool TouchPolygon(const LevelPolygon& polygon, const Vec3& n, const PlayerBox& box, GameObject& player) {
     Touch touch;
-    if (!FindTouch(polygon, n, corners, player.body, touch)) {
+    if (!FindTouch(polygon, n, box, player.body, touch)) {
         return false;
     }
     ApplyContact(n, touch, player);
@@ -408,7 +409,7 @@ GameObject* PickObject(const ObjectList& candidates, const ObjectList& bombs, co
 }
 
 void LevelContactPass(LevelView level, GameObject& player) {
-    const std::array<Vec3, 8> corners = BoxCorners(player, player.position);
+    const PlayerBox box = BoxAt(player, player.position);
     const LevelIndex* index = level.Index();
     if (!index) {
         Vec3 previous;
@@ -419,7 +420,7 @@ void LevelContactPass(LevelView level, GameObject& player) {
                 continue;
             }
             previous = {};
-            if (TouchPolygon(polygon, n, corners, player)) {
+            if (TouchPolygon(polygon, n, box, player)) {
                 previous = n;
             }
         }
@@ -428,7 +429,7 @@ void LevelContactPass(LevelView level, GameObject& player) {
     // Only polygons near the box can be touched; the others matter only as the walk over all of
     // them would pass them, each one (unless passed over) forgetting the normal just touched.
     Vec3 lo, hi;
-    ContactBounds(corners, lo, hi);
+    ContactBounds(box.corners, lo, hi);
     std::vector<std::uint32_t> nearby;
     index->Near(lo, hi, nearby);
     std::uint32_t lastTouched = NoPolygon;
@@ -441,7 +442,7 @@ void LevelContactPass(LevelView level, GameObject& player) {
         if (n.x == previous.x && n.y == previous.y && n.z == previous.z) {
             continue;
         }
-        if (TouchPolygon(polygon, n, corners, player)) {
+        if (TouchPolygon(polygon, n, box, player)) {
             lastTouched = i;
         }
     }
@@ -463,12 +464,12 @@ float SafeStep(const GameObject& player) {
 // Whether the box at `position` touches a polygon whose plane the box's centre would reach or
 // pass by `end`: the next contact pass would no longer see it, so the motion must stop here.
 bool LosesATouch(LevelView level, const GameObject& player, const Vec3& position, const Vec3& end) {
-    const std::array<Vec3, 8> corners = BoxCorners(player, position);
-    const Vec3 endCentre = Centre(BoxCorners(player, end));
+    const PlayerBox box = BoxAt(player, position);
+    const Vec3 endCentre = BoxAt(player, end).centre;
     auto loses = [&](const LevelPolygon& polygon) {
         const Vec3 n = platform::Normalize(Normal(polygon));
         Touch touch;
-        return FindTouch(polygon, n, corners, player.body, touch) &&
+        return FindTouch(polygon, n, box, player.body, touch) &&
                platform::Dot(endCentre - Corner(polygon, 0), n) <= 0;
     };
     const LevelIndex* index = level.Index();
@@ -481,7 +482,7 @@ bool LosesATouch(LevelView level, const GameObject& player, const Vec3& position
         return false;
     }
     Vec3 lo, hi;
-    ContactBounds(corners, lo, hi);
+    ContactBounds(box.corners, lo, hi);
     std::vector<std::uint32_t> nearby;
     index->Near(lo, hi, nearby);
     for (std::uint32_t i : nearby) {

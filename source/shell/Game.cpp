@@ -48,12 +48,8 @@ Game::Game() {
     particleView.view = &camera.view;
     particleView.projection = &camera.projection;
     particleView.effect = [] { return render::SceneRenderer::Get().GetEffect(render::EffectParticle); };
-    for (particles::ParticleManager* m : {static_cast<particles::ParticleManager*>(&simpleParticles),
-                                          static_cast<particles::ParticleManager*>(&greenSparks),
-                                          static_cast<particles::ParticleManager*>(&veltSparkParticles),
-                                          static_cast<particles::ParticleManager*>(&greenLasers),
-                                          static_cast<particles::ParticleManager*>(&redSparks),
-                                          static_cast<particles::ParticleManager*>(&redLasers)}) {
+    for (particles::ParticleManager* m : std::initializer_list<particles::ParticleManager*>{
+             &simpleParticles, &greenSparks, &veltSparkParticles, &greenLasers, &redSparks, &redLasers}) {
         m->SetView(&particleView);
     }
     parts.Add(simpleParticles, playStates);
