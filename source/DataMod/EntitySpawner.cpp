@@ -5,6 +5,7 @@
 #include "behaviour/BehaviourBlock.h"
 #include "behaviour/SatelliteCluster.h"
 #include "behaviour/Target.h"
+#include "objects/PlayFrame.h"
 #include "objects/World.h"
 
 #include <sstream>
@@ -38,6 +39,11 @@ platform::Vec3 EntitySpawner::OriginToPosition(const std::string& value, float u
 
 std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
     objects::World& world = objects::World::Get();
+    // The machines started here have their first enter events in a frame of the spawn's own,
+    // over the level being loaded. Starting a machine reads the level but causes nothing the
+    // game hears about (no shot, sound or burst), so nothing is left in this frame to hand on.
+    objects::PlayFrame start(world);
+    start.level = level.WorldPolygons();
     const float unitScale = level.UnitScale();
     std::vector<SpawnedObject> spawned;
     auto create = [&](const char* className, objects::ObjectKind kind) {
@@ -71,7 +77,7 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
             if (objects::GameObject* turret = create("RedTarget", objects::KindEnemy)) {
                 turret->scale = {0.01f, 0.01f, 0.01f};
                 behaviour::BlockOf(*turret).mover = std::make_unique<behaviour::Mover>(turret);
-                behaviour::BlockOf(*turret).PushMachine(std::make_unique<behaviour::Target>(turret));
+                behaviour::BlockOf(*turret).PushMachine(start, std::make_unique<behaviour::Target>(turret));
                 // Placed only after its machine started, which therefore saw where the
                 // constructor put it.
                 ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { turret->position = p; });
@@ -79,7 +85,7 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
         } else if (entity.className == "watcher") {
             ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) {
                 const std::size_t before = world.Objects(objects::KindEnemy)->size();
-                behaviour::SpawnSatelliteCluster(p, 2);
+                behaviour::SpawnSatelliteCluster(start, p, 2);
                 const objects::ObjectList& enemies = *world.Objects(objects::KindEnemy);
                 for (std::size_t i = before; i < enemies.size(); ++i) {
                     spawned.push_back({objects::KindEnemy, enemies[i]->id});

@@ -12,9 +12,9 @@ BehaviourBlock::~BehaviourBlock() {
     satellite.reset();
 }
 
-void BehaviourBlock::PushMachine(std::unique_ptr<StateMachine> machine) {
+void BehaviourBlock::PushMachine(objects::PlayFrame& frame, std::unique_ptr<StateMachine> machine) {
     machines.push_back(std::move(machine));
-    machines.back()->Start();
+    machines.back()->Start(frame);
 }
 
 BehaviourBlock& BlockOf(const objects::GameObject& object) {

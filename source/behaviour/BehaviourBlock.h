@@ -26,9 +26,9 @@ class BehaviourBlock : public objects::Behaviour {
     BehaviourBlock(const BehaviourBlock&) = delete;
     BehaviourBlock& operator=(const BehaviourBlock&) = delete;
 
-    // Takes the machine, makes it the top (the active one) and starts it: its state 0 has had
-    // its enter event when this returns.
-    void PushMachine(std::unique_ptr<StateMachine> machine);
+    // Takes the machine, makes it the top (the active one) and starts it within the frame: its
+    // state 0 has had its enter event when this returns.
+    void PushMachine(objects::PlayFrame& frame, std::unique_ptr<StateMachine> machine);
     // The active machine, or null when the object has none.
     StateMachine* TopMachine() const { return machines.empty() ? nullptr : machines.back().get(); }
 

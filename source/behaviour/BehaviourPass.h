@@ -2,10 +2,14 @@
 // one mover step, then the messages that have come due are delivered.
 #pragma once
 
+namespace objects {
+class PlayFrame;
+}
+
 namespace behaviour {
 
-// Walks the World's enemy list in order; dt is the play frame's (clamped) time, given whole to
+// Walks the frame's World's enemy list in order; the frame's (clamped) step is given whole to
 // both updates.
-void UpdateBehaviours(float dt);
+void UpdateBehaviours(objects::PlayFrame& frame);
 
 } // namespace behaviour

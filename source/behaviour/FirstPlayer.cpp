@@ -5,8 +5,8 @@
 
 namespace behaviour {
 
-objects::GameObject* FirstPlayer() {
-    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
+objects::GameObject* FirstPlayer(const objects::World& world) {
+    const objects::ObjectList& players = *world.Objects(objects::KindPlayer);
     return players.empty() ? nullptr : players.front().get();
 }
 

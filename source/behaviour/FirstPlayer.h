@@ -3,11 +3,12 @@
 
 namespace objects {
 class GameObject;
-}
+class World;
+} // namespace objects
 
 namespace behaviour {
 
 // Null when the level holds no player (it died, or the level has none).
-objects::GameObject* FirstPlayer();
+objects::GameObject* FirstPlayer(const objects::World& world);
 
 } // namespace behaviour

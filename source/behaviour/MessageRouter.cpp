@@ -6,6 +6,7 @@
 
 #include "behaviour/GameClock.h"
 #include "objects/GameObject.h"
+#include "objects/PlayFrame.h"
 #include "objects/World.h"
 
 namespace behaviour {
@@ -40,11 +41,11 @@ void MessageRouter::Post(float delay, int name, int receiver, int sender, int sc
     pending.push_back(std::move(message));
 }
 
-void MessageRouter::DeliverDue() {
+void MessageRouter::DeliverDue(objects::PlayFrame& frame) {
     const float now = ClockNow();
     for (auto it = pending.begin(); it != pending.end();) {
         if ((*it)->deliveryTime <= now) {
-            Deliver(**it);
+            Deliver(frame, **it);
             it = pending.erase(it);
         } else {
             ++it;
@@ -52,8 +53,8 @@ void MessageRouter::DeliverDue() {
     }
 }
 
-void MessageRouter::Deliver(Message& message) {
-    objects::GameObject* receiver = objects::World::Get().FindById(message.receiver, objects::KindEnemy);
+void MessageRouter::Deliver(objects::PlayFrame& frame, Message& message) {
+    objects::GameObject* receiver = frame.world->FindById(message.receiver, objects::KindEnemy);
     if (!receiver) {
         return;
     }
@@ -78,7 +79,7 @@ void MessageRouter::Deliver(Message& message) {
         return;
     }
     message.delivered = 1;
-    machine->ProcessEvent(EventMessage, &message, 0);
+    machine->ProcessEvent(frame, EventMessage, &message, 0);
 }
 
 } // namespace behaviour

@@ -10,6 +10,10 @@
 #include <list>
 #include <memory>
 
+namespace objects {
+class PlayFrame;
+}
+
 namespace behaviour {
 
 class MessageRouter : public platform::Replaceable<MessageRouter> {
@@ -20,17 +24,17 @@ class MessageRouter : public platform::Replaceable<MessageRouter> {
     void Post(float delay, int name, int receiver, int sender, int scopeRule, int scopeValue, int payloadKind,
               int payload);
     // Walks the queue once from its head and hands every message due by now to the top machine
-    // of its receiver (looked up among the World's enemies by id), then deletes it. Messages
+    // of its receiver (looked up among the frame's World's enemies by id), then deletes it. Messages
     // posted meanwhile are reached by the same walk. A missing receiver, a receiver without a
     // machine, or a failed scope check drops the message silently.
-    void DeliverDue();
+    void DeliverDue(objects::PlayFrame& frame);
 
     std::size_t PendingCount() const { return pending.size(); }
     // Deletes every pending message.
     void Clear() { pending.clear(); }
 
   private:
-    void Deliver(Message& message);
+    void Deliver(objects::PlayFrame& frame, Message& message);
 
     // A list, so that appending while it is walked leaves the walk's place valid.
     std::list<std::unique_ptr<Message>> pending;

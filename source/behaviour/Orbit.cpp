@@ -8,6 +8,7 @@
 #include "objects/Collision.h"
 #include "objects/GameObject.h"
 #include "objects/Lasers.h"
+#include "objects/PlayFrame.h"
 #include "objects/World.h"
 
 #include <cmath>
@@ -23,8 +24,7 @@ constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 
 } // namespace
 
-Orbit::Orbit(objects::GameObject* owner)
-    : StateMachine(owner), nextFireTime(objects::World::Get().Frame().time) {}
+Orbit::Orbit(objects::GameObject* owner) : StateMachine(owner) {}
 
 Orbit::~Orbit() {
     const SatelliteMember* self = BlockOf(*owner).satellite.get();
@@ -53,23 +53,23 @@ Vec3 Orbit::OrbitPoint() const {
     }
 }
 
-bool Orbit::PlayerNear() const {
-    const objects::GameObject* player = FirstPlayer();
+bool Orbit::PlayerNear(const objects::PlayFrame& frame) const {
+    const objects::GameObject* player = FirstPlayer(*frame.world);
     return player && platform::LengthSq(player->position - owner->position) < 100;
 }
 
-bool Orbit::PlayerVisible() const {
-    const objects::GameObject* player = FirstPlayer();
+bool Orbit::PlayerVisible(const objects::PlayFrame& frame) const {
+    const objects::GameObject* player = FirstPlayer(*frame.world);
     if (!player) {
         return false;
     }
     const Vec3 toPlayer = player->position - owner->position;
-    const objects::BeamTrace trace =
-        objects::TraceBeam(objects::World::Get().Geometry(), toPlayer, owner->position);
+    const objects::BeamTrace trace = objects::TraceBeam(frame.level, toPlayer, owner->position);
     return !trace.hit || platform::Length(toPlayer) <= platform::Length(trace.end - owner->position);
 }
 
-bool Orbit::HandleEvent(int event, Message* message, int state, int substate, float dt) {
+bool Orbit::HandleEvent(objects::PlayFrame& frame, int event, Message* message, int state, int substate,
+                        float dt) {
     if (state == -1) {
         return HandleGlobal(event, message);
     }
@@ -99,10 +99,10 @@ bool Orbit::HandleEvent(int event, Message* message, int state, int substate, fl
         orbitRadius = 0.5f;
         return true;
     case EventUpdate: {
-        const double now = objects::World::Get().Frame().time;
-        if (PlayerNear() && PlayerVisible() && now >= nextFireTime) {
+        const double now = frame.time;
+        if (PlayerNear(frame) && PlayerVisible(frame) && now >= nextFireTime) {
             nextFireTime = now + 1.0;
-            weapon->Fire(*owner, AimAtPlayer(), owner->position, nullptr);
+            weapon->Fire(frame, *owner, AimAtPlayer(frame), owner->position, nullptr);
         }
         if (platform::Length(destination - owner->position) < 0.2f) {
             angle += dt;

@@ -6,6 +6,7 @@
 
 #include "StateMachine.h"
 
+#include <limits>
 #include <memory>
 
 namespace objects {
@@ -23,19 +24,20 @@ class Orbit : public StateMachine {
     // Lowers the shield count of every member of the orbiter's group to its own count - 1.
     ~Orbit() override;
 
-    bool HandleEvent(int event, Message* message, int state, int substate, float dt) override;
+    bool HandleEvent(objects::PlayFrame& frame, int event, Message* message, int state, int substate,
+                     float dt) override;
 
     // The point of the circle at the current angle about the group's centre; the origin for a
     // ring other than 0..2 or an orbiter outside any group.
     platform::Vec3 OrbitPoint() const;
-    bool PlayerNear() const;
-    bool PlayerVisible() const;
+    bool PlayerNear(const objects::PlayFrame& frame) const;
+    bool PlayerVisible(const objects::PlayFrame& frame) const;
 
     platform::Vec3 destination;
     float angle = 0;       // radians, wrapped once past 2 pi
     float orbitRadius = 0; // 0.5 once started
     std::unique_ptr<objects::EnemyLaser> weapon;
-    double nextFireTime; // framework seconds
+    double nextFireTime = -std::numeric_limits<double>::infinity(); // framework seconds; it may fire at once
 };
 
 } // namespace behaviour

@@ -5,6 +5,7 @@
 #include "SatelliteRegistry.h"
 #include "SatelliteSphere.h"
 
+#include "objects/PlayFrame.h"
 #include "objects/World.h"
 
 #include <algorithm>
@@ -12,9 +13,9 @@
 
 namespace behaviour {
 
-void SpawnSatelliteCluster(const platform::Vec3& position, int count) {
+void SpawnSatelliteCluster(objects::PlayFrame& frame, const platform::Vec3& position, int count) {
     const int n = std::clamp(count, 1, 30);
-    objects::GameObject* guard = objects::World::Get().CreateObject("Guard", objects::KindEnemy);
+    objects::GameObject* guard = frame.world->CreateObject("Guard", objects::KindEnemy);
     if (!guard) {
         return; // every id is in use
     }
@@ -24,15 +25,16 @@ void SpawnSatelliteCluster(const platform::Vec3& position, int count) {
     BehaviourBlock& guardBlock = BlockOf(*guard);
     guardBlock.mover = std::make_unique<Mover>(guard);
     guardBlock.satellite = JoinSatelliteGroup(guard, true, n);
-    guardBlock.PushMachine(std::make_unique<SatelliteSphere>(guard));
+    guardBlock.PushMachine(frame, std::make_unique<SatelliteSphere>(guard));
     for (int ring = 0; ring < 3; ++ring) {
-        SpawnOrbitRing(position, n, 3, ring);
+        SpawnOrbitRing(frame, position, n, 3, ring);
     }
 }
 
-void SpawnOrbitRing(const platform::Vec3& centre, int count, int groupFactor, int ring) {
+void SpawnOrbitRing(objects::PlayFrame& frame, const platform::Vec3& centre, int count, int groupFactor,
+                    int ring) {
     for (int i = 0; i < count; ++i) {
-        objects::GameObject* orbiter = objects::World::Get().CreateObject("BlueTarget", objects::KindEnemy);
+        objects::GameObject* orbiter = frame.world->CreateObject("BlueTarget", objects::KindEnemy);
         if (!orbiter) {
             return;
         }
@@ -44,7 +46,7 @@ void SpawnOrbitRing(const platform::Vec3& centre, int count, int groupFactor, in
         orbiter->collisionClass = 0;
         block.mover = std::make_unique<Mover>(orbiter);
         block.satellite = JoinSatelliteGroup(orbiter, false, count * groupFactor);
-        block.PushMachine(std::make_unique<Orbit>(orbiter));
+        block.PushMachine(frame, std::make_unique<Orbit>(orbiter));
         block.satellite->ring = ring % 3;
     }
 }

@@ -16,7 +16,8 @@ SatelliteSphere::~SatelliteSphere() {
     SatelliteRegistry::Get().SetGroupRemaining(*self, self->remaining - 1);
 }
 
-bool SatelliteSphere::HandleEvent(int event, Message* message, int state, int substate, float) {
+bool SatelliteSphere::HandleEvent(objects::PlayFrame&, int event, Message* message, int state, int substate,
+                                  float) {
     if (state == -1) {
         return HandleGlobal(event, message);
     }

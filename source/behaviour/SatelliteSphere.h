@@ -14,7 +14,8 @@ class SatelliteSphere : public StateMachine {
     // Every member of the guard's group gets the guard's own count - 1.
     ~SatelliteSphere() override;
 
-    bool HandleEvent(int event, Message* message, int state, int substate, float dt) override;
+    bool HandleEvent(objects::PlayFrame& frame, int event, Message* message, int state, int substate,
+                     float dt) override;
 };
 
 } // namespace behaviour

@@ -5,6 +5,7 @@
 #include "MessageRouter.h"
 
 #include "objects/GameObject.h"
+#include "objects/PlayFrame.h"
 #include "objects/World.h"
 #include "platform/Random.h"
 
@@ -25,9 +26,9 @@ void StateMachine::Reset() {
     changeAllowed = true;
 }
 
-void StateMachine::Start() {
+void StateMachine::Start(objects::PlayFrame& frame) {
     Reset();
-    ProcessEvent(EventEnter, nullptr, 0);
+    ProcessEvent(frame, EventEnter, nullptr, 0);
 }
 
 void StateMachine::ChangeState(int newState) {
@@ -64,23 +65,23 @@ void StateMachine::SendDelayedMsg(float delay, int name, int scopeRule, int payl
     MessageRouter::Get().Post(delay, name, self, self, scopeRule, scopeValue, PayloadInt, payload);
 }
 
-void StateMachine::Update(float dt) {
-    ProcessEvent(EventUpdate, nullptr, dt);
+void StateMachine::Update(objects::PlayFrame& frame, float dt) {
+    ProcessEvent(frame, EventUpdate, nullptr, dt);
 }
 
-void StateMachine::ProcessEvent(int event, Message* message, float dt) {
+void StateMachine::ProcessEvent(objects::PlayFrame& frame, int event, Message* message, float dt) {
     if (owner->dead) {
         return;
     }
     const float eventDt = event == EventUpdate ? dt : 0.0f;
-    const bool handled = substate >= 0 && HandleEvent(event, message, state, substate, eventDt);
-    if (!handled && !HandleEvent(event, message, state, -1, eventDt)) {
-        HandleEvent(event, message, -1, -1, eventDt);
+    const bool handled = substate >= 0 && HandleEvent(frame, event, message, state, substate, eventDt);
+    if (!handled && !HandleEvent(frame, event, message, state, -1, eventDt)) {
+        HandleEvent(frame, event, message, -1, -1, eventDt);
     }
-    ApplyStateChanges();
+    ApplyStateChanges(frame);
 }
 
-void StateMachine::ApplyStateChanges() {
+void StateMachine::ApplyStateChanges(objects::PlayFrame& frame) {
     if (!changePending) {
         return;
     }
@@ -91,10 +92,10 @@ void StateMachine::ApplyStateChanges() {
         }
         changeAllowed = false;
         if (substate >= 0) {
-            HandleEvent(EventExit, nullptr, state, substate, 0);
+            HandleEvent(frame, EventExit, nullptr, state, substate, 0);
         }
         if (nextSubstate < 0) {
-            HandleEvent(EventExit, nullptr, state, -1, 0);
+            HandleEvent(frame, EventExit, nullptr, state, -1, 0);
         }
         state = nextState;
         substate = nextSubstate;
@@ -104,7 +105,7 @@ void StateMachine::ApplyStateChanges() {
         }
         changePending = false;
         changeAllowed = true;
-        HandleEvent(EventEnter, nullptr, state, substate, 0);
+        HandleEvent(frame, EventEnter, nullptr, state, substate, 0);
     }
 }
 
@@ -123,8 +124,8 @@ bool StateMachine::HandleGlobal(int event, const Message* message) {
     return false;
 }
 
-platform::Vec3 StateMachine::AimAtPlayer() const {
-    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
+platform::Vec3 StateMachine::AimAtPlayer(const objects::PlayFrame& frame) const {
+    const objects::ObjectList& players = *frame.world->Objects(objects::KindPlayer);
     if (players.empty()) {
         return {};
     }

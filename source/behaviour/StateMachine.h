@@ -11,7 +11,8 @@
 
 namespace objects {
 class GameObject;
-}
+class PlayFrame;
+} // namespace objects
 
 namespace behaviour {
 
@@ -24,15 +25,17 @@ class StateMachine {
     StateMachine(const StateMachine&) = delete;
     StateMachine& operator=(const StateMachine&) = delete;
 
-    // Runs the handler of (state, substate); state -1 with substate -1 is the global handler,
-    // (s, -1) the handler of state s itself. message is null except for EventMessage; dt is
-    // the frame time for EventUpdate and 0 otherwise. True when the handler took the event.
-    virtual bool HandleEvent(int event, Message* message, int state, int substate, float dt) = 0;
+    // Runs the handler of (state, substate) within the play frame; state -1 with substate -1 is
+    // the global handler, (s, -1) the handler of state s itself. message is null except for
+    // EventMessage; dt is the frame time for EventUpdate and 0 otherwise. True when the handler
+    // took the event.
+    virtual bool HandleEvent(objects::PlayFrame& frame, int event, Message* message, int state, int substate,
+                             float dt) = 0;
 
     // State 0, no substate, counters 0, no change pending, changes allowed.
     void Reset();
     // Reset, then the enter event of state 0.
-    void Start();
+    void Start(objects::PlayFrame& frame);
     // Requests a change; the last request before it is carried out wins. Ignored while exit
     // events are handled. A substate change aims at the current state, so it cancels a state
     // change requested before it.
@@ -43,18 +46,18 @@ class StateMachine {
     void SendMsg(int name, int scopeRule, int payload);
     // Posts to the own object; the scope value is the counter the rule compares.
     void SendDelayedMsg(float delay, int name, int scopeRule, int payload);
-    void Update(float dt);
+    void Update(objects::PlayFrame& frame, float dt);
     // Nothing at all while the owner is dead; otherwise dispatch, then ApplyStateChanges.
-    void ProcessEvent(int event, Message* message, float dt);
+    void ProcessEvent(objects::PlayFrame& frame, int event, Message* message, float dt);
     // Carries out the pending change and any its enter handler requests, at most 20 per call;
     // a change beyond that stays pending until the end of the machine's next event.
-    void ApplyStateChanges();
+    void ApplyStateChanges(objects::PlayFrame& frame);
 
     // The global handler every behaviour shares: MsgChangeState and MsgChangeSubstate.
     bool HandleGlobal(int event, const Message* message);
     // The vector from the owner to the player, displaced by up to 1.5 per axis at random; not
     // normalised. Zero without a player.
-    platform::Vec3 AimAtPlayer() const;
+    platform::Vec3 AimAtPlayer(const objects::PlayFrame& frame) const;
 
     objects::GameObject* owner;
     int stateChangeCount = 0; // changes of state carried out since the reset

@@ -6,6 +6,7 @@
 
 #include "objects/GameObject.h"
 #include "objects/Lasers.h"
+#include "objects/PlayFrame.h"
 #include "objects/WallProbe.h"
 #include "objects/World.h"
 #include "platform/Random.h"
@@ -17,9 +18,10 @@ using platform::Vec3;
 namespace {
 
 // The player counts as in sight when no wall probe hit lies nearer than the player does.
-bool InSight(const objects::GameObject& self, const objects::GameObject& player) {
-    const objects::WallHit h = objects::WallProbe(objects::World::Get().Geometry(), self.position,
-                                                  player.position - self.position, self);
+bool InSight(const objects::LevelView& level, const objects::GameObject& self,
+             const objects::GameObject& player) {
+    const objects::WallHit h =
+        objects::WallProbe(level, self.position, player.position - self.position, self);
     return !h.hit ||
            platform::Length(player.position - self.position) <= platform::Length(h.point - self.position);
 }
@@ -34,48 +36,47 @@ Vec3 RandomPoint() {
     return p;
 }
 
-Target::Target(objects::GameObject* owner)
-    : StateMachine(owner), nextFireTime(objects::World::Get().Frame().time) {}
+Target::Target(objects::GameObject* owner) : StateMachine(owner) {}
 
 Target::~Target() = default;
 
-Vec3 Target::WanderPoint() {
-    wanderTimer += objects::World::Get().Frame().frameElapsed;
+Vec3 Target::WanderPoint(const objects::PlayFrame& frame) {
+    wanderTimer += frame.frameElapsed;
     if (wanderTimer < 5) {
         return destination;
     }
     wanderTimer -= 5;
     const Vec3 q = RandomPoint();
-    const objects::WallHit h =
-        objects::WallProbe(objects::World::Get().Geometry(), owner->position, q - owner->position, *owner);
+    const objects::WallHit h = objects::WallProbe(frame.level, owner->position, q - owner->position, *owner);
     return h.hit ? h.point : q;
 }
 
-bool Target::PlayerInRange() const {
-    const objects::GameObject* player = FirstPlayer();
+bool Target::PlayerInRange(const objects::PlayFrame& frame) const {
+    const objects::GameObject* player = FirstPlayer(*frame.world);
     return player && platform::Length(player->position - owner->position) < 4;
 }
 
-bool Target::PlayerInSight() const {
-    const objects::GameObject* player = FirstPlayer();
-    return player && InSight(*owner, *player);
+bool Target::PlayerInSight(const objects::PlayFrame& frame) const {
+    const objects::GameObject* player = FirstPlayer(*frame.world);
+    return player && InSight(frame.level, *owner, *player);
 }
 
-Vec3 Target::ChooseDestination() {
-    if (PlayerInSight()) {
-        return FirstPlayer()->position;
+Vec3 Target::ChooseDestination(const objects::PlayFrame& frame) {
+    if (PlayerInSight(frame)) {
+        return FirstPlayer(*frame.world)->position;
     }
-    return WanderPoint();
+    return WanderPoint(frame);
 }
 
-void Target::Replan() {
-    destination = ChooseDestination();
+void Target::Replan(const objects::PlayFrame& frame) {
+    destination = ChooseDestination(frame);
     if (Mover* mover = BlockOf(*owner).mover.get()) {
         mover->target = destination;
     }
 }
 
-bool Target::HandleEvent(int event, Message* message, int state, int substate, float) {
+bool Target::HandleEvent(objects::PlayFrame& frame, int event, Message* message, int state, int substate,
+                         float) {
     if (state == -1) {
         return HandleGlobal(event, message);
     }
@@ -98,17 +99,17 @@ bool Target::HandleEvent(int event, Message* message, int state, int substate, f
         if (Mover* mover = BlockOf(*owner).mover.get()) {
             mover->speed = 1.0f;
         }
-        Replan();
+        Replan(frame);
         return true;
     case EventUpdate:
-        Replan();
-        if (PlayerInRange() && PlayerInSight()) {
-            const double now = objects::World::Get().Frame().time;
+        Replan(frame);
+        if (PlayerInRange(frame) && PlayerInSight(frame)) {
+            const double now = frame.time;
             if (now < nextFireTime) {
                 return true;
             }
             nextFireTime = now + 1.0;
-            weapon->Fire(*owner, AimAtPlayer(), owner->position, nullptr);
+            weapon->Fire(frame, *owner, AimAtPlayer(frame), owner->position, nullptr);
             return true;
         }
         if (platform::Length(destination - owner->position) < 0.1f) {
@@ -117,7 +118,7 @@ bool Target::HandleEvent(int event, Message* message, int state, int substate, f
         return true;
     case EventMessage:
         if (message && message->name == MsgReplan) {
-            Replan();
+            Replan(frame);
             return true;
         }
         return false;

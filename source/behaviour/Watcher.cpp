@@ -5,6 +5,7 @@
 #include "FlockRegistry.h"
 
 #include "objects/GameObject.h"
+#include "objects/PlayFrame.h"
 #include "objects/World.h"
 #include "platform/Keys.h"
 #include "platform/Random.h"
@@ -15,8 +16,8 @@ using platform::Vec3;
 
 namespace {
 
-const objects::ObjectList& Enemies() {
-    return *objects::World::Get().Objects(objects::KindEnemy);
+const objects::ObjectList& Enemies(const objects::World& world) {
+    return *world.Objects(objects::KindEnemy);
 }
 
 float MoverSpeed(const objects::GameObject& o) {
@@ -26,8 +27,8 @@ float MoverSpeed(const objects::GameObject& o) {
 
 } // namespace
 
-Vec3 Watcher::Centroid() const {
-    const objects::ObjectList& enemies = Enemies();
+Vec3 Watcher::Centroid(const objects::World& world) const {
+    const objects::ObjectList& enemies = Enemies(world);
     if (enemies.empty()) {
         return {};
     }
@@ -38,8 +39,8 @@ Vec3 Watcher::Centroid() const {
     return sum / static_cast<float>(enemies.size());
 }
 
-bool Watcher::NearPlayer() const {
-    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
+bool Watcher::NearPlayer(const objects::World& world) const {
+    const objects::ObjectList& players = *world.Objects(objects::KindPlayer);
     return !players.empty() && platform::Length(players.front()->position - owner->position) < 2.5f;
 }
 
@@ -57,10 +58,10 @@ Vec3 Watcher::Wander() const {
     return platform::Normalize({2 + s * r[0], s * r[1], s * r[2]});
 }
 
-Vec3 Watcher::SpeedAlignment() const {
+Vec3 Watcher::SpeedAlignment(const objects::World& world) const {
     float sum = 0;
     int others = 0;
-    for (const auto& o : Enemies()) {
+    for (const auto& o : Enemies(world)) {
         if (o.get() != owner) {
             sum += MoverSpeed(*o);
             ++others;
@@ -73,9 +74,9 @@ Vec3 Watcher::SpeedAlignment() const {
     return platform::Normalize({lead, lead, lead});
 }
 
-Vec3 Watcher::Attraction() const {
+Vec3 Watcher::Attraction(const objects::World& world) const {
     Vec3 sum;
-    for (const auto& o : Enemies()) {
+    for (const auto& o : Enemies(world)) {
         if (o.get() != owner) {
             sum += o->position - owner->position;
         }
@@ -83,10 +84,10 @@ Vec3 Watcher::Attraction() const {
     return platform::Normalize(sum);
 }
 
-Vec3 Watcher::Cohesion() const {
+Vec3 Watcher::Cohesion(const objects::World& world) const {
     Vec3 sum;
     int others = 0;
-    for (const auto& o : Enemies()) {
+    for (const auto& o : Enemies(world)) {
         if (o.get() != owner) {
             sum += o->position;
             ++others;
@@ -98,7 +99,8 @@ Vec3 Watcher::Cohesion() const {
     return platform::Normalize(sum / static_cast<float>(others) - owner->position);
 }
 
-bool Watcher::HandleEvent(int event, Message* message, int state, int substate, float) {
+bool Watcher::HandleEvent(objects::PlayFrame& frame, int event, Message* message, int state, int substate,
+                          float) {
     if (state == -1) {
         return HandleGlobal(event, message);
     }
@@ -120,7 +122,7 @@ bool Watcher::HandleEvent(int event, Message* message, int state, int substate, 
     switch (event) {
     case EventEnter:
         wanderScale = 2.0;
-        destination = Centroid();
+        destination = Centroid(*frame.world);
         if (block.mover) {
             block.mover->speed = 0.1f;
             block.mover->target = destination;
@@ -130,13 +132,13 @@ bool Watcher::HandleEvent(int event, Message* message, int state, int substate, 
         if (flock && !flock->alert && platform::Length(destination - owner->position) < 0.2f) {
             SendMsg(MsgArrived, ScopeSubstate, 0);
         }
-        if (flock && flock->leader && NearPlayer()) {
+        if (flock && flock->leader && NearPlayer(*frame.world)) {
             FlockRegistry::Get().SetFlags(*flock, true, true);
         }
         if (flock) {
             owner->goal = flock->target;
         }
-        for (int k = objects::World::Get().Frame().watcherKeysHeld; k > 0; --k) {
+        for (int k = frame.watcherKeysHeld; k > 0; --k) {
             SendMsg(MsgArrived, ScopeSubstate, 0);
         }
         return true;
@@ -147,8 +149,9 @@ bool Watcher::HandleEvent(int event, Message* message, int state, int substate, 
         }
         if (message->name == MsgReplan) {
             const Vec3 steer = !flock || flock->fullSteer
-                                   ? Wander() + SpeedAlignment() + Attraction() + Cohesion()
-                                   : Wander() + Cohesion();
+                                   ? Wander() + SpeedAlignment(*frame.world) + Attraction(*frame.world) +
+                                         Cohesion(*frame.world)
+                                   : Wander() + Cohesion(*frame.world);
             destination = owner->goal + steer;
             if (block.mover) {
                 block.mover->target = destination;
@@ -165,8 +168,8 @@ bool Watcher::HandleEvent(int event, Message* message, int state, int substate, 
     }
 }
 
-void SpawnWatcher() {
-    objects::GameObject* watcher = objects::World::Get().CreateObject("WatcherObj", objects::KindEnemy);
+void SpawnWatcher(objects::PlayFrame& frame) {
+    objects::GameObject* watcher = frame.world->CreateObject("WatcherObj", objects::KindEnemy);
     if (!watcher) {
         return;
     }
@@ -176,7 +179,7 @@ void SpawnWatcher() {
     BehaviourBlock& block = BlockOf(*watcher);
     block.mover = std::make_unique<Mover>(watcher);
     block.flock = JoinFlock(watcher);
-    block.PushMachine(std::make_unique<Watcher>(watcher));
+    block.PushMachine(frame, std::make_unique<Watcher>(watcher));
 }
 
 } // namespace behaviour

@@ -7,6 +7,10 @@
 
 #include "StateMachine.h"
 
+namespace objects {
+class World;
+}
+
 namespace behaviour {
 
 class Watcher : public StateMachine {
@@ -16,25 +20,27 @@ class Watcher : public StateMachine {
 
     using StateMachine::StateMachine;
 
-    bool HandleEvent(int event, Message* message, int state, int substate, float dt) override;
+    bool HandleEvent(objects::PlayFrame& frame, int event, Message* message, int state, int substate,
+                     float dt) override;
 
     // Steering terms for the watcher's own object. Each is a unit vector, or zero where it has
     // no direction (no other enemy, equal speeds, no frame time yet): a zero term adds nothing.
     platform::Vec3 Wander() const;
-    platform::Vec3 SpeedAlignment() const;
-    platform::Vec3 Attraction() const;
-    platform::Vec3 Cohesion() const;
+    // The terms other than Wander read the World's other enemies.
+    platform::Vec3 SpeedAlignment(const objects::World& world) const;
+    platform::Vec3 Attraction(const objects::World& world) const;
+    platform::Vec3 Cohesion(const objects::World& world) const;
     // The mean position of all enemies, the watcher included; the origin when there are none.
-    platform::Vec3 Centroid() const;
-    bool NearPlayer() const;
+    platform::Vec3 Centroid(const objects::World& world) const;
+    bool NearPlayer(const objects::World& world) const;
 
     platform::Vec3 destination;
     double wanderScale = 0; // 2 once roaming
 };
 
-// Creates a watcher in the World's enemy list at the origin, joins it to the open flock and
-// starts it; it sets off at once toward the mean position of all enemies. Nothing when every
-// id is in use.
-void SpawnWatcher();
+// Creates a watcher in the frame's World's enemy list at the origin, joins it to the open flock
+// and starts it; it sets off at once toward the mean position of all enemies. Nothing when
+// every id is in use.
+void SpawnWatcher(objects::PlayFrame& frame);
 
 } // namespace behaviour

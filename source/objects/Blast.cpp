@@ -14,15 +14,15 @@ Blast::Blast(int id, const MeshLoader& meshes) : GameObject(id) {
     scale = {2.0f, 2.0f, 2.0f};
 }
 
-void Blast::Update(double, float dt) {
+void Blast::Update(PlayFrame& frame) {
     // Indexed: damage creates objects, and an index stays valid should a list grow.
-    const objects::ObjectList& enemies = *objects::World::Get().Objects(objects::KindEnemy);
+    const ObjectList& enemies = *frame.world->Objects(KindEnemy);
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         if (Touches(*enemies[i], *this)) {
-            enemies[i]->TakeDamage(1.0f);
+            enemies[i]->TakeDamage(frame, 1.0f);
         }
     }
-    lifetime -= dt;
+    lifetime -= frame.dt;
     if (lifetime <= 0) {
         dead = true;
     }

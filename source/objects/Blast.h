@@ -18,7 +18,7 @@ class Blast : public GameObject {
     // "sphere.X", scale 2, a quarter of a second to live.
     explicit Blast(int id, const MeshLoader& meshes = {});
     // 1.0 damage to every enemy it touches, then the lifetime runs down.
-    void Update(double time, float dt) override;
+    void Update(PlayFrame& frame) override;
 
     float lifetime = 0.25f; // seconds left
 

@@ -17,8 +17,8 @@ BlueTarget::BlueTarget(int id, const MeshLoader& meshes) : GameObject(id) {
     spinMode = platform::Rand() % TargetSpinModes;
 }
 
-void BlueTarget::Update(double time, float) {
-    rotation = TargetSpin(spinMode, static_cast<float>(time));
+void BlueTarget::Update(PlayFrame& frame) {
+    rotation = TargetSpin(spinMode, static_cast<float>(frame.time));
 }
 
 } // namespace objects

@@ -18,7 +18,7 @@ class BlueTarget : public GameObject {
     // "btarget.X", scale 0.1, a random spin mode.
     explicit BlueTarget(int id, const MeshLoader& meshes = {});
     // Rotation from the spin mode at the framework time as the angle.
-    void Update(double time, float dt) override;
+    void Update(PlayFrame& frame) override;
 
     int spinMode = 0; // 0..6, see TargetSpin
 };

@@ -14,34 +14,33 @@ Bomb::Bomb(int id, const MeshLoader& meshes) : GameObject(id) {
     scale = {0.2f, 0.2f, 0.2f};
 }
 
-void Bomb::Update(double, float dt) {
+void Bomb::Update(PlayFrame& frame) {
     // Gone off and waiting for the sweep: no second blast, no second sound.
     if (dead) {
         return;
     }
     bool touched = false;
-    const objects::ObjectList& enemies = *objects::World::Get().Objects(objects::KindEnemy);
+    const ObjectList& enemies = *frame.world->Objects(KindEnemy);
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         // Two enemies touched at once still make a single blast.
         if (Touches(*enemies[i], *this) && !touched) {
-            Explode();
+            Explode(frame);
             touched = true;
         }
     }
     if (touched) {
         return;
     }
-    fuse -= dt;
+    fuse -= frame.dt;
     if (fuse <= 0) {
-        Explode();
-        World::Get().Frame().PlaySound(SoundExplosion);
+        Explode(frame);
+        frame.PlaySound(SoundExplosion);
     }
 }
 
-void Bomb::Explode() {
-    World& world = World::Get();
-    world.Frame().Burst(PlayEventKind::Puff, position);
-    if (GameObject* blast = world.CreateObject("Blast", KindBlast)) {
+void Bomb::Explode(PlayFrame& frame) {
+    frame.Burst(PlayEventKind::Puff, position);
+    if (GameObject* blast = frame.world->CreateObject("Blast", KindBlast)) {
         blast->position = position;
     }
     dead = true;

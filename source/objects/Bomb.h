@@ -20,9 +20,9 @@ class Bomb : public GameObject {
     // Touching any enemy explodes the bomb once and the fuse does not burn in that update;
     // otherwise the fuse burns and, once out, the bomb explodes with the explosion sound. A bomb
     // that has gone off does nothing more until the World removes it.
-    void Update(double time, float dt) override;
+    void Update(PlayFrame& frame) override;
     // A blast at the bomb's position; the bomb is flagged for removal.
-    void Explode();
+    void Explode(PlayFrame& frame);
 
     float fuse = 1.0f; // seconds left
 };

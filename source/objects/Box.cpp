@@ -13,8 +13,8 @@ Box::Box(int id, const MeshLoader& meshes) : GameObject(id) {
     health = 10.0f;
 }
 
-void Box::Update(double, float) {}
+void Box::Update(PlayFrame&) {}
 
-void Box::TakeDamage(float) {}
+void Box::TakeDamage(PlayFrame&, float) {}
 
 } // namespace objects

@@ -17,9 +17,9 @@ class Box : public GameObject {
 
     // "Cube.X", scale 1, health 10.
     explicit Box(int id, const MeshLoader& meshes = {});
-    void Update(double time, float dt) override;
+    void Update(PlayFrame& frame) override;
     // Boxes ignore damage, whatever the amount.
-    void TakeDamage(float amount) override;
+    void TakeDamage(PlayFrame& frame, float amount) override;
 };
 
 } // namespace objects

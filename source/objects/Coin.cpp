@@ -18,18 +18,17 @@ Coin::Coin(int id, const MeshLoader& meshes) : GameObject(id) {
     scale = {0.1f, 0.1f, 0.1f};
 }
 
-void Coin::Update(double, float dt) {
-    angle += dt * FullTurn;
+void Coin::Update(PlayFrame& frame) {
+    angle += frame.dt * FullTurn;
     if (angle >= FullTurn) {
         angle -= FullTurn;
     }
     rotation = platform::MatrixRotationY(angle);
-    World& world = World::Get();
-    const ObjectList& players = *world.Objects(KindPlayer);
+    const ObjectList& players = *frame.world->Objects(KindPlayer);
     if (!players.empty() && Touches(*players.front(), *this)) {
-        world.Frame().AddDoughnut();
+        frame.AddDoughnut();
         dead = true;
-        world.Frame().PlaySound(SoundCoin);
+        frame.PlaySound(SoundCoin);
     }
 }
 

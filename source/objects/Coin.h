@@ -19,7 +19,7 @@ class Coin : public GameObject {
     explicit Coin(int id, const MeshLoader& meshes = {});
     // Spins; the first player touching it collects it (one more doughnut, the doughnut sound)
     // and it is flagged for removal.
-    void Update(double time, float dt) override;
+    void Update(PlayFrame& frame) override;
 
     float angle = 0; // radians about y, kept below one turn
 };

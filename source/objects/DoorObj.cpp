@@ -45,13 +45,13 @@ void DoorObj::Orient(const DoorRecord& r, float angle) {
     }
 }
 
-void DoorObj::Update(double, float) {
+void DoorObj::Update(PlayFrame& frame) {
     DoorRecord* r = Record();
     if (!r) {
         return;
     }
     const float a = r->angle;
-    const objects::ObjectList& players = *objects::World::Get().Objects(objects::KindPlayer);
+    const ObjectList& players = *frame.world->Objects(KindPlayer);
     r->open = !players.empty() && platform::Length(players.front()->position - position) < OpenDistance &&
                       players.front()->opensDoors
                   ? 1

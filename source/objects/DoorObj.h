@@ -21,7 +21,7 @@ class DoorObj : public GameObject {
     // Opens while the first player is closer than 2 and opens doors, closes otherwise: a
     // swinging door by half a degree a frame, a sliding one by 0.001 a frame. Counts frames,
     // not time.
-    void Update(double time, float dt) override;
+    void Update(PlayFrame& frame) override;
     // The door's record, or null when it has none.
     DoorRecord* Record() const;
 

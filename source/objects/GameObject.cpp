@@ -68,13 +68,12 @@ void GameObject::Render(platform::Device& device, double time, platform::Effect*
     fx->End();
 }
 
-void GameObject::TakeDamage(float amount) {
+void GameObject::TakeDamage(PlayFrame& frame, float amount) {
     health -= amount;
     if (health <= 0) {
-        World& world = World::Get();
-        world.Frame().Burst(PlayEventKind::Puff, position);
-        world.Frame().AddScore(100);
-        if (GameObject* doughnut = world.CreateObject("Coin", KindCoin)) {
+        frame.Burst(PlayEventKind::Puff, position);
+        frame.AddScore(100);
+        if (GameObject* doughnut = frame.world->CreateObject("Coin", KindCoin)) {
             doughnut->position = position;
         }
         dead = true;

@@ -9,6 +9,7 @@
 #include "MeshLoader.h"
 #include "ObjectEffect.h"
 #include "PhysicsBody.h"
+#include "PlayFrame.h"
 
 #include "platform/Device.h"
 #include "platform/Effect.h"
@@ -29,8 +30,8 @@ class GameObject {
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    // Per-frame behaviour: time is framework seconds, dt the clamped frame time.
-    virtual void Update(double time, float dt) = 0;
+    // Per-frame behaviour, with the frame's time and step; what it causes goes into the frame.
+    virtual void Update(PlayFrame& frame) = 0;
     // Draws the mesh with the effect the scene gives for the object's kind (`fx`, null: nothing
     // is drawn, nor without a mesh), seen through the camera's view and projection. The effect
     // decides which parameters are set; see GameObject.cpp.
@@ -38,7 +39,7 @@ class GameObject {
                         const platform::Matrix& view, const platform::Matrix& projection);
     // Takes the amount off health; at zero or below the object is destroyed: 100 points and a
     // doughnut where it was. Repeats on every call while health stays at or below zero.
-    virtual void TakeDamage(float amount);
+    virtual void TakeDamage(PlayFrame& frame, float amount);
 
     // Measures the mesh: bounding sphere (mean of the vertex positions, largest distance from
     // it) and box into the body and both rigid states. Without a mesh, or when its vertices

@@ -14,11 +14,10 @@ Goal::Goal(int id, const MeshLoader& meshes) : GameObject(id) {
     scale = {0.2f, 0.2f, 0.2f};
 }
 
-void Goal::Update(double, float) {
-    World& world = World::Get();
-    const ObjectList& players = *world.Objects(KindPlayer);
+void Goal::Update(PlayFrame& frame) {
+    const ObjectList& players = *frame.world->Objects(KindPlayer);
     if (!players.empty() && Touches(*players.front(), *this)) {
-        world.Frame().ReachGoal();
+        frame.ReachGoal();
     }
 }
 

@@ -17,7 +17,7 @@ class Goal : public GameObject {
     // "sphere.X", scale 0.2.
     explicit Goal(int id, const MeshLoader& meshes = {});
     // Sets the level-complete state on every update in which the first player touches it.
-    void Update(double time, float dt) override;
+    void Update(PlayFrame& frame) override;
 };
 
 } // namespace objects

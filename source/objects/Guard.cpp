@@ -12,13 +12,13 @@ Guard::Guard(int id, const MeshLoader& meshes) : GameObject(id) {
     scale = {0.3f, 0.3f, 0.3f};
 }
 
-void Guard::Update(double, float) {}
+void Guard::Update(PlayFrame&) {}
 
-void Guard::TakeDamage(float amount) {
+void Guard::TakeDamage(PlayFrame& frame, float amount) {
     if (shielded) {
         return;
     }
-    GameObject::TakeDamage(amount);
+    GameObject::TakeDamage(frame, amount);
 }
 
 } // namespace objects

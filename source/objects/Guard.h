@@ -17,10 +17,10 @@ class Guard : public GameObject {
 
     // "GuardMesh.X", scale 0.3.
     explicit Guard(int id, const MeshLoader& meshes = {});
-    void Update(double time, float dt) override;
+    void Update(PlayFrame& frame) override;
     // The base rule when the satellite record counts no orbiter left, or when the guard
     // belongs to no satellite group at all; otherwise nothing happens.
-    void TakeDamage(float amount) override;
+    void TakeDamage(PlayFrame& frame, float amount) override;
 };
 
 } // namespace objects

@@ -9,8 +9,8 @@ namespace objects {
 class Laser : public Weapon {
   public:
     using Weapon::Weapon;
-    void Fire(GameObject& owner, const platform::Vec3& direction, const platform::Vec3& origin,
-              platform::Vec3* normal) override;
+    void Fire(PlayFrame& frame, GameObject& owner, const platform::Vec3& direction,
+              const platform::Vec3& origin, platform::Vec3* normal) override;
     std::string Name() const override { return "Laser"; }
 };
 
@@ -18,8 +18,8 @@ class EnemyLaser : public Weapon {
   public:
     using Weapon::Weapon;
     // Always the red shot; a normal output is left untouched.
-    void Fire(GameObject& owner, const platform::Vec3& direction, const platform::Vec3& origin,
-              platform::Vec3* normal) override;
+    void Fire(PlayFrame& frame, GameObject& owner, const platform::Vec3& direction,
+              const platform::Vec3& origin, platform::Vec3* normal) override;
     std::string Name() const override { return "Laser"; }
 };
 

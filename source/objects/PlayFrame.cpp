@@ -1,10 +1,14 @@
 #include "PlayFrame.h"
 
+#include "World.h"
+
 #include "platform/Random.h"
 
 #include <utility>
 
 namespace objects {
+
+PlayFrame::PlayFrame(World& world) : world(&world), level(world.Geometry()) {}
 
 int PlayFrame::BurstDraws(PlayEventKind kind) {
     // One number per particle, for the moment it appears: 100 in a puff, 50 in sparks and in a

@@ -1,7 +1,9 @@
-// What a play frame's updates cause, handed out to the game above them: bursts of particles,
-// laser beams, sounds by index, points, doughnuts and the goal reached, in the order they
-// happened. The game drains the list at fixed places of its frame into the particles, the sound,
-// the score and its state. It also carries what those updates read of the viewer.
+// One play frame as the objects and behaviours see it. In: what their updates read (the World,
+// the level's polygons, the time, the viewer's axes, the developer keys). Out: what they cause,
+// handed up to the game above them: bursts of particles, laser beams, sounds by index, points,
+// doughnuts, the goal reached and the tutorial toggled, in the order they happened. The game
+// fills the frame, hands it to every update and drains the list at fixed places of its frame
+// into the particles, the sound, the score and its state.
 //
 // A burst's particles are made of numbers from the game's one random sequence, drawn when the
 // burst starts. So that the sequence runs exactly as if the burst had been made where it
@@ -9,12 +11,16 @@
 // keeps where they begin; the game makes the particles from there when it drains the list.
 #pragma once
 
+#include "LevelPolygon.h"
+
 #include "platform/Math.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace objects {
+
+class World;
 
 enum class PlayEventKind {
     Puff,        // a destroyed object or a bomb going off, at `at`
@@ -27,6 +33,7 @@ enum class PlayEventKind {
     Score,       // `value` points
     Doughnut,    // one doughnut collected
     GoalReached, // the player touched the goal
+    Tutorial,    // the player asked for the tutorial pages to show or hide (F1)
 };
 
 struct PlayEvent {
@@ -42,6 +49,16 @@ enum Sound : int { SoundLaser = 0, SoundBounce = 1, SoundExplosion = 2, SoundCoi
 
 class PlayFrame {
   public:
+    PlayFrame() = default;
+    // A frame over the World's objects and the level view it holds.
+    explicit PlayFrame(World& world);
+
+    // Every object alive; null only in a frame nothing is updated with.
+    World* world = nullptr;
+    // The current level's polygons for the ray and contact queries; empty without a level.
+    LevelView level;
+    // This frame's time step after the game's clamp.
+    float dt = 0;
     // The camera's right and up this frame: beams start a little right of and below whoever
     // fires, as the viewer sees it.
     platform::Vec3 viewerRight{1, 0, 0};
@@ -61,6 +78,7 @@ class PlayFrame {
     void AddScore(int points) { outbox.push_back({PlayEventKind::Score, {}, {}, points}); }
     void AddDoughnut() { outbox.push_back({PlayEventKind::Doughnut, {}, {}, 0}); }
     void ReachGoal() { outbox.push_back({PlayEventKind::GoalReached, {}, {}, 0}); }
+    void ToggleTutorial() { outbox.push_back({PlayEventKind::Tutorial, {}, {}, 0}); }
 
     // What happened since the last drain, oldest first; the list is empty afterwards.
     std::vector<PlayEvent> Drain();

@@ -26,10 +26,11 @@ Player::Player(int id, const MeshLoader& meshes) : GameObject(id) {
     weapons.push_back(std::make_unique<Projectile>(1.0f, 98, 1.0f));
 }
 
-void Player::Update(double, float) {}
+void Player::Update(PlayFrame&) {}
 
-bool Player::Control(const PlayerControls& c, const PlayerView& view, float dt) {
+void Player::Control(PlayFrame& frame, const PlayerControls& c, const PlayerView& view) {
     using platform::Normalize;
+    const float dt = frame.dt;
     PhysicsBody& b = body;
     // 1. Orientation: while the view turns to a new floor the mouse does not turn the player.
     const bool turning = b.upBlend < 1;
@@ -84,11 +85,11 @@ bool Player::Control(const PlayerControls& c, const PlayerView& view, float dt) 
         moveVelocity = b.velocity;
     }
     if (c.firePressed) {
-        weapons[currentWeapon]->Fire(*this, view.aim, position, nullptr);
+        weapons[currentWeapon]->Fire(frame, *this, view.aim, position, nullptr);
     }
     if (c.beamPressed) {
         Vec3 n;
-        weapons[currentWeapon]->Fire(*this, view.aim, position, &n);
+        weapons[currentWeapon]->Fire(frame, *this, view.aim, position, &n);
         TurnGravity(n, view);
     }
     b.onGround = false;
@@ -96,7 +97,9 @@ bool Player::Control(const PlayerControls& c, const PlayerView& view, float dt) 
         dead = true;
         health = 0;
     }
-    return c.tutorialPressed;
+    if (c.tutorialPressed) {
+        frame.ToggleTutorial();
+    }
 }
 
 void Player::TurnGravity(const Vec3& n, const PlayerView& view) {

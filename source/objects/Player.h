@@ -55,11 +55,11 @@ class Player : public GameObject {
     explicit Player(int id, const MeshLoader& meshes = {});
 
     // Nothing: the game hands the player its controls and view through Control each frame.
-    void Update(double time, float dt) override;
-    // One frame of the player's own rules with the given controls: turning (not while the
-    // view turns to a new floor), walking, jumping, crouching, firing, the gravity beam, and
-    // death by K or by health at 0. Returns whether the tutorial key was pressed.
-    bool Control(const PlayerControls& controls, const PlayerView& view, float dt);
+    void Update(PlayFrame& frame) override;
+    // One frame (the frame's step) of the player's own rules with the given controls: turning
+    // (not while the view turns to a new floor), walking, jumping, crouching, firing, the
+    // gravity beam, and death by K or by health at 0. The tutorial key goes into the frame.
+    void Control(PlayFrame& frame, const PlayerControls& controls, const PlayerView& view);
 
     // Gravity, the contact pass against the level and the integration of the first object of
     // `players` that is a Player; nothing when there is none.

@@ -10,8 +10,8 @@ class Projectile : public Weapon {
   public:
     // The third figure, like the first two, is kept and never read.
     Projectile(float power, int range, float fuse) : Weapon(power, range), fuse(fuse) {}
-    void Fire(GameObject& owner, const platform::Vec3& direction, const platform::Vec3& origin,
-              platform::Vec3* normal) override;
+    void Fire(PlayFrame& frame, GameObject& owner, const platform::Vec3& direction,
+              const platform::Vec3& origin, platform::Vec3* normal) override;
     std::string Name() const override { return "Bomb"; }
 
   private:

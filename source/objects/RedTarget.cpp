@@ -17,8 +17,8 @@ RedTarget::RedTarget(int id, const MeshLoader& meshes) : GameObject(id) {
     spinMode = platform::Rand() % TargetSpinModes;
 }
 
-void RedTarget::Update(double time, float) {
-    rotation = TargetSpin(spinMode, static_cast<float>(time));
+void RedTarget::Update(PlayFrame& frame) {
+    rotation = TargetSpin(spinMode, static_cast<float>(frame.time));
 }
 
 } // namespace objects

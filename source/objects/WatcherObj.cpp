@@ -12,6 +12,6 @@ WatcherObj::WatcherObj(int id, const MeshLoader& meshes) : GameObject(id) {
     scale = {1, 1, 1};
 }
 
-void WatcherObj::Update(double, float) {}
+void WatcherObj::Update(PlayFrame&) {}
 
 } // namespace objects

@@ -16,7 +16,7 @@ class WatcherObj : public GameObject {
 
     // "watcher.x", scale 1.
     explicit WatcherObj(int id, const MeshLoader& meshes = {});
-    void Update(double time, float dt) override;
+    void Update(PlayFrame& frame) override;
 };
 
 } // namespace objects

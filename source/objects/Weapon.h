@@ -9,6 +9,7 @@
 namespace objects {
 
 class GameObject;
+class PlayFrame;
 
 class Weapon {
   public:
@@ -18,18 +19,19 @@ class Weapon {
     Weapon(const Weapon&) = delete;
     Weapon& operator=(const Weapon&) = delete;
 
-    // The owner fires from origin along direction (any length); it is never hit by its own
-    // shot. With a normal output the player's weapons fire the gravity beam instead and store
-    // the normal of the wall it meets, or (0, 0, 0).
-    virtual void Fire(GameObject& owner, const platform::Vec3& direction, const platform::Vec3& origin,
-                      platform::Vec3* normal) = 0;
+    // The owner fires from origin along direction (any length) in the frame, which gets the
+    // shot's beam, sparks and sound; the owner is never hit by its own shot. With a normal
+    // output the player's weapons fire the gravity beam instead and store the normal of the
+    // wall it meets, or (0, 0, 0).
+    virtual void Fire(PlayFrame& frame, GameObject& owner, const platform::Vec3& direction,
+                      const platform::Vec3& origin, platform::Vec3* normal) = 0;
     // "Laser" or "Bomb": the HUD tells the player's weapons apart by it.
     virtual std::string Name() const = 0;
 
   protected:
     // The gravity beam of the player's weapons: the normal of the nearest wall facing the ray
     // within 100 units into *normal, and the veltspark burst at the origin.
-    static void GravityBeam(const platform::Vec3& direction, const platform::Vec3& origin,
+    static void GravityBeam(PlayFrame& frame, const platform::Vec3& direction, const platform::Vec3& origin,
                             platform::Vec3& normal);
 
   private:

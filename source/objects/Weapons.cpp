@@ -15,15 +15,14 @@ enum class Beam { Green, Red };
 
 // Damages the nearest target of the kind (or bomb) along the ray, through walls; draws the
 // beam from beside the holder to where the ray meets the level, with sparks at its end.
-void LaserShot(GameObject& owner, const Vec3& direction, const Vec3& origin, ObjectKind targets,
-               Beam colour) {
-    World& world = World::Get();
+void LaserShot(PlayFrame& frame, GameObject& owner, const Vec3& direction, const Vec3& origin,
+               ObjectKind targets, Beam colour) {
+    World& world = *frame.world;
     if (GameObject* hit = PickObject(*world.Objects(targets), *world.Objects(KindBomb), &owner, direction,
                                      origin, nullptr)) {
-        hit->TakeDamage(1.0f);
+        hit->TakeDamage(frame, 1.0f);
     }
-    PlayFrame& frame = world.Frame();
-    const Vec3 end = BeamEndPoint(world.Geometry(), direction, origin);
+    const Vec3 end = BeamEndPoint(frame.level, direction, origin);
     frame.Burst(colour == Beam::Green ? PlayEventKind::GreenSparks : PlayEventKind::RedSparks, end);
     // The beam starts a little right of and below the holder as the viewer sees it, for enemy
     // lasers too.
@@ -34,38 +33,38 @@ void LaserShot(GameObject& owner, const Vec3& direction, const Vec3& origin, Obj
 
 } // namespace
 
-void Weapon::GravityBeam(const Vec3& direction, const Vec3& origin, Vec3& normal) {
-    World& world = World::Get();
-    normal = RayLevelNormal(world.Geometry(), origin, direction);
-    world.Frame().Burst(PlayEventKind::VeltSparks, origin, normal);
+void Weapon::GravityBeam(PlayFrame& frame, const Vec3& direction, const Vec3& origin, Vec3& normal) {
+    normal = RayLevelNormal(frame.level, origin, direction);
+    frame.Burst(PlayEventKind::VeltSparks, origin, normal);
 }
 
-void Laser::Fire(GameObject& owner, const Vec3& direction, const Vec3& origin, Vec3* normal) {
+void Laser::Fire(PlayFrame& frame, GameObject& owner, const Vec3& direction, const Vec3& origin,
+                 Vec3* normal) {
     if (normal) {
-        GravityBeam(direction, origin, *normal);
+        GravityBeam(frame, direction, origin, *normal);
     } else {
-        LaserShot(owner, direction, origin, KindEnemy, Beam::Green);
+        LaserShot(frame, owner, direction, origin, KindEnemy, Beam::Green);
     }
 }
 
-void EnemyLaser::Fire(GameObject& owner, const Vec3& direction, const Vec3& origin, Vec3*) {
-    LaserShot(owner, direction, origin, KindPlayer, Beam::Red);
+void EnemyLaser::Fire(PlayFrame& frame, GameObject& owner, const Vec3& direction, const Vec3& origin, Vec3*) {
+    LaserShot(frame, owner, direction, origin, KindPlayer, Beam::Red);
 }
 
-void Projectile::Fire(GameObject&, const Vec3& direction, const Vec3& origin, Vec3* normal) {
+void Projectile::Fire(PlayFrame& frame, GameObject&, const Vec3& direction, const Vec3& origin,
+                      Vec3* normal) {
     if (normal) {
-        GravityBeam(direction, origin, *normal);
+        GravityBeam(frame, direction, origin, *normal);
         return;
     }
-    World& world = World::Get();
-    if (GameObject* bomb = world.CreateObject("Bomb", KindBomb)) {
+    if (GameObject* bomb = frame.world->CreateObject("Bomb", KindBomb)) {
         bomb->position = origin;
         // Its up stays (0, 1, 0) whatever the thrower's is.
         for (RigidState& state : bomb->body.states) {
             state.velocity = 10.0f * direction;
         }
     }
-    world.Frame().PlaySound(SoundBounce);
+    frame.PlaySound(SoundBounce);
 }
 
 } // namespace objects

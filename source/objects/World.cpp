@@ -49,6 +49,10 @@ ObjectList* World::Objects(int kind) {
     return &lists[kind];
 }
 
+const ObjectList* World::Objects(int kind) const {
+    return const_cast<World*>(this)->Objects(kind);
+}
+
 GameObject* World::FindById(int id, ObjectKind kind) {
     ObjectList* list = Objects(kind);
     if (!list) {

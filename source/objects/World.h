@@ -8,7 +8,6 @@
 #include "LevelPolygon.h"
 #include "MeshLoader.h"
 #include "ObjectKind.h"
-#include "PlayFrame.h"
 
 #include "platform/Replaceable.h"
 
@@ -35,6 +34,7 @@ class World : public platform::Replaceable<World> {
     GameObject* CreateObject(const std::string& className, ObjectKind kind, int* idOut = nullptr);
     // The list of a kind 0..5, or null for any other value. Walked in creation order.
     ObjectList* Objects(int kind);
+    const ObjectList* Objects(int kind) const;
     GameObject* FindById(int id, ObjectKind kind);
     // Takes the object out of its list, returns its id to the back of the pool, tells the
     // removal listeners and deletes it. While its destructor runs the list holds neither the
@@ -51,8 +51,6 @@ class World : public platform::Replaceable<World> {
     // The view stays valid until the game that owns the level replaces or clears it.
     LevelView Geometry() const { return geometry; }
     void SetGeometry(LevelView view) { geometry = view; }
-    // The play frame the objects' and behaviours' updates report to; the game fills and drains it.
-    PlayFrame& Frame() { return frame; }
 
     // Where the objects made from now on get their meshes; none: they have no mesh.
     void SetMeshLoader(MeshLoader loader) { meshes = std::move(loader); }
@@ -70,7 +68,6 @@ class World : public platform::Replaceable<World> {
     std::deque<int> idPool;
     std::array<ObjectList, KindCount> lists;
     LevelView geometry;
-    PlayFrame frame;
     MeshLoader meshes;
     std::vector<std::pair<int, RemovalListener>> removalListeners;
     int nextListenerHandle = 0;

@@ -161,12 +161,11 @@ void Game::ForgetRemovedObject(const objects::GameObject& object) {
 }
 
 void Game::FrameMove(double time, float elapsed) {
-    objects::PlayFrame& frame = World::Get().Frame();
-    frame.time = time;
-    frame.frameElapsed = elapsed;
+    const float frameElapsed = elapsed;
     if (elapsed > MaxElapsed) {
         elapsed = MaxElapsed;
     }
+    HandInPlayFrame(time, frameElapsed, elapsed);
     switch (state) {
     case GameState::Boot:
         SetState(GameState::Logo);
@@ -253,8 +252,13 @@ void Game::TracePlay() {
     Trace(line);
 }
 
-void Game::HandInPlayFrame() {
-    objects::PlayFrame& frame = World::Get().Frame();
+void Game::HandInPlayFrame(double time, float elapsed, float dt) {
+    World& world = World::Get();
+    frame.world = &world;
+    frame.level = world.Geometry();
+    frame.time = time;
+    frame.frameElapsed = elapsed;
+    frame.dt = dt;
     const platform::Matrix& view = camera.view;
     frame.viewerRight = {view.m[0][0], view.m[1][0], view.m[2][0]};
     frame.viewerUp = {view.m[0][1], view.m[1][1], view.m[2][1]};
@@ -279,7 +283,7 @@ std::unique_ptr<System> MakeBurst(const objects::PlayEvent& e, Args&&... args) {
 
 void Game::DrainPlayEvents() {
     using Kind = objects::PlayEventKind;
-    for (const objects::PlayEvent& e : World::Get().Frame().Drain()) {
+    for (const objects::PlayEvent& e : frame.Drain()) {
         switch (e.kind) {
         case Kind::Puff:
             simpleParticles.AddSystem(MakeBurst<particles::SimpleSystem>(e, e.at));
@@ -310,6 +314,9 @@ void Game::DrainPlayEvents() {
             break;
         case Kind::GoalReached:
             SetState(GameState::EnterLevelComplete);
+            break;
+        case Kind::Tutorial:
+            ToggleTutorial();
             break;
         }
     }
@@ -353,20 +360,19 @@ void Game::UpdatePlaying(double time, float elapsed) {
     Input& input = Input::Get();
     camera.Update(elapsed, input.mouseDy);
     input.Poll();
-    HandInPlayFrame();
+    // The viewer's axes after the camera's update, the keys after the poll.
+    HandInPlayFrame(time, frame.frameElapsed, elapsed);
     if (clock) {
         clock->Tick();
     }
     for (auto& o : *world.Objects(KindPlayer)) {
         if (auto* player = dynamic_cast<objects::Player*>(o.get())) {
-            if (player->Control(PlayerControlsNow(), PlayerViewNow(), elapsed)) {
-                ToggleTutorial();
-            }
+            player->Control(frame, PlayerControlsNow(), PlayerViewNow());
         } else {
-            o->Update(time, elapsed);
+            o->Update(frame);
         }
     }
-    behaviour::UpdateBehaviours(elapsed);
+    behaviour::UpdateBehaviours(frame);
     objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
     physics.Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
     DrainPlayEvents();
@@ -380,12 +386,12 @@ void Game::UpdatePlaying(double time, float elapsed) {
     UpdateScore();
     for (int kind : {KindEnemy, KindBomb, KindCoin, KindGoal, KindBlast}) {
         for (auto& o : *world.Objects(kind)) {
-            o->Update(time, elapsed);
+            o->Update(frame);
         }
     }
     DrainPlayEvents();
     if (input.WasPressed(platform::Dik::LControl)) {
-        behaviour::SpawnWatcher();
+        behaviour::SpawnWatcher(frame);
     }
     if (input.WasPressed(platform::Dik::P) && !world.Objects(KindPlayer)->empty()) {
         auto& player = world.Objects(KindPlayer)->front();
@@ -419,7 +425,7 @@ void Game::UpdateLevelComplete(double time, float elapsed) {
     veltSparkParticles.Update(time, elapsed);
     UpdateScore();
     for (auto& o : *world.Objects(KindBomb)) {
-        o->Update(time, elapsed);
+        o->Update(frame);
     }
     DrainPlayEvents();
 }
@@ -537,11 +543,13 @@ datamod::Level* Game::LoadLevelFile(const std::string& path) {
     level = std::make_unique<datamod::Level>(
         path, device, [this](const std::string& name) { return textures.LoadTexture(name); });
     World::Get().SetGeometry(level->WorldPolygons());
+    frame.level = level->WorldPolygons();
     return level.get();
 }
 
 void Game::DeleteLevel() {
     World::Get().SetGeometry({});
+    frame.level = {};
     level.reset();
 }
 

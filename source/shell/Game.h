@@ -16,6 +16,7 @@
 #include "behaviour/GameClock.h"
 #include "behaviour/MessageRouter.h"
 #include "objects/PhysicsWorld.h"
+#include "objects/PlayFrame.h"
 #include "objects/Player.h"
 #include "objects/World.h"
 #include "particles/LaserManager.h"
@@ -93,6 +94,9 @@ class Game : public platform::Replaceable<Game> {
     // sound, the score and the state, in the order it happened. The play frame calls it at its
     // fixed places.
     void DrainPlayEvents();
+    // The frame the objects' and behaviours' updates are handed: what they read and what they
+    // caused since the last drain.
+    objects::PlayFrame& Frame() { return frame; }
 
     GameState State() const { return state; }
     // Changes the state and writes it to the trace.
@@ -152,8 +156,9 @@ class Game : public platform::Replaceable<Game> {
     void UpdatePlaying(double time, float elapsed);
     void UpdateLevelComplete(double time, float elapsed);
     void UpdateScore();
-    // Fills in what this frame's updates read of the viewer and the developer keys.
-    void HandInPlayFrame();
+    // Fills in what this frame's updates read: the World and the level, the time, the viewer
+    // and the developer keys.
+    void HandInPlayFrame(double time, float elapsed, float dt);
     // What the player reads this frame: the keys and mouse as plain values, and the camera's aim
     // with the beam's mode.
     objects::PlayerControls PlayerControlsNow() const;
@@ -181,6 +186,7 @@ class Game : public platform::Replaceable<Game> {
     std::unique_ptr<GameClock> clock;
     std::unique_ptr<datamod::Level> level;            // its polygons are the World's geometry
     objects::PhysicsWorld physics;                    // the bombs' rigid-body world
+    objects::PlayFrame frame;                         // handed to every update of a play frame
     std::unique_ptr<behaviour::MessageRouter> router; // the current router while the device lives
     // While the device lives, the World tells ForgetRemovedObject of every object it deletes.
     World* listenedWorld = nullptr;

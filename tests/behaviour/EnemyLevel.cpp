@@ -52,7 +52,7 @@ int EnemyLevel::Shots() {
         n += std::filesystem::path(played.file).filename() == "AILaser1.mp3";
     }
     // Shots of a behaviour pass run outside a play frame are still in the frame's outbox.
-    for (int sound : testing_support::Sounds(h.world().Frame())) {
+    for (int sound : testing_support::Sounds(h.game().Frame())) {
         n += sound == objects::SoundEnemyLaser;
     }
     return n;
@@ -61,6 +61,14 @@ int EnemyLevel::Shots() {
 void EnemyLevel::SetClock(float seconds) {
     behaviour::GameClock& clock = *h.game().Clock();
     clock.TickAt(clock.Start() + static_cast<std::uint32_t>(std::lround(seconds * 1000.0f)));
+}
+
+objects::PlayFrame& EnemyLevel::Frame(float dt) {
+    objects::PlayFrame& frame = h.game().Frame();
+    frame.world = &h.world();
+    frame.level = h.world().Geometry();
+    frame.dt = dt;
+    return frame;
 }
 
 void EnemyLevel::PlayFrames(int n) {

@@ -11,6 +11,7 @@
 #include "behaviour/FlockRegistry.h"
 #include "behaviour/SatelliteRegistry.h"
 #include "objects/GameObject.h"
+#include "objects/PlayFrame.h"
 
 #include <filesystem>
 #include <string>
@@ -52,6 +53,10 @@ class EnemyLevel {
     void SetClock(float seconds);
     // Play frames: the game in its play state, one framework step each.
     void PlayFrames(int n);
+    // The game's play frame over the harness's World and the loaded level, with the step given
+    // (its time and elapsed time as the game's last frame left them): for driving the
+    // behaviours and objects by hand between frames.
+    objects::PlayFrame& Frame(float dt = 0.04f);
 
     // Declared first, gone last: members of objects the harness deletes forget themselves here.
     platform::ScopedCurrent<behaviour::SatelliteRegistry> satellites;

@@ -29,7 +29,8 @@ std::string EventName(int event) {
 
 } // namespace
 
-bool ScriptMachine::HandleEvent(int event, behaviour::Message* message, int state, int substate, float dt) {
+bool ScriptMachine::HandleEvent(objects::PlayFrame&, int event, behaviour::Message* message, int state,
+                                int substate, float dt) {
     std::string line = EventName(event) + " " + std::to_string(state) + "/" + std::to_string(substate);
     if (message) {
         line += " name " + std::to_string(message->name) + " payload " + std::to_string(message->payload);
@@ -62,7 +63,7 @@ ScriptMachine& MachineWorld::AddMachine(ScriptMachine::Script script, objects::G
     auto machine = std::make_unique<ScriptMachine>(o);
     ScriptMachine& m = *machine;
     m.script = std::move(script);
-    behaviour::BlockOf(*o).PushMachine(std::move(machine));
+    behaviour::BlockOf(*o).PushMachine(frame, std::move(machine));
     if (objectOut) {
         *objectOut = o;
     }

@@ -7,6 +7,7 @@
 #include "behaviour/GameClock.h"
 #include "behaviour/MessageRouter.h"
 #include "behaviour/StateMachine.h"
+#include "objects/PlayFrame.h"
 #include "objects/World.h"
 
 #include <functional>
@@ -21,7 +22,8 @@ class ScriptMachine : public behaviour::StateMachine {
         std::function<bool(ScriptMachine&, int event, behaviour::Message*, int state, int substate)>;
     using StateMachine::StateMachine;
 
-    bool HandleEvent(int event, behaviour::Message* message, int state, int substate, float dt) override;
+    bool HandleEvent(objects::PlayFrame& frame, int event, behaviour::Message* message, int state,
+                     int substate, float dt) override;
 
     Script script;                // runs for every call; answers whether the handler took it
     std::vector<std::string> log; // "enter 0/-1", "update 2/-1", "message 1/-1 name 5 payload 7", ...
@@ -39,6 +41,7 @@ class MachineWorld {
     void SetClock(float seconds);
 
     platform::ScopedCurrent<objects::World> world;
+    objects::PlayFrame frame{world.get()}; // over world, no level, time 0
     platform::ScopedCurrent<behaviour::MessageRouter> router;
     behaviour::GameClock clock;
     behaviour::GameClock* previousClock;

@@ -97,7 +97,7 @@ TEST_F(Clusters, TheCountIsClampedToOneToThirtyPerRing) {
     const std::vector<std::pair<int, std::size_t>> cases = {{0, 3}, {-4, 3}, {1, 3}, {30, 90}, {40, 90}};
     for (const auto& [count, orbiters] : cases) {
         SCOPED_TRACE(count);
-        behaviour::SpawnSatelliteCluster({0, 1, 0}, count);
+        behaviour::SpawnSatelliteCluster(e.Frame(), {0, 1, 0}, count);
         EXPECT_EQ(e.Enemies<objects::Guard>().size(), 1u);
         EXPECT_EQ(e.Enemies<objects::BlueTarget>().size(), orbiters);
         EXPECT_EQ(e.satellites->OpenCount(), 0);
@@ -107,14 +107,14 @@ TEST_F(Clusters, TheCountIsClampedToOneToThirtyPerRing) {
 
 TEST_F(Clusters, EachFallenOrbiterLowersTheShieldAndTheGuardFallsOnlyAfterTheSixth) {
     ASSERT_TRUE(e.Load({}, {}));
-    behaviour::SpawnSatelliteCluster({0, 1, 0}, 2);
+    behaviour::SpawnSatelliteCluster(e.Frame(), {0, 1, 0}, 2);
     objects::GameObject& guard = *e.Enemies<objects::Guard>().at(0);
     for (int fallen = 1; fallen <= 6; ++fallen) {
         SCOPED_TRACE(fallen);
-        guard.TakeDamage(5);
+        guard.TakeDamage(e.Frame(), 5);
         ASSERT_FALSE(guard.dead) << "shielded";
         objects::GameObject& orbiter = *e.Enemies<objects::BlueTarget>().front();
-        orbiter.TakeDamage(1);
+        orbiter.TakeDamage(e.Frame(), 1);
         ASSERT_TRUE(orbiter.dead);
         e.h.world().Sweep();
         EXPECT_EQ(behaviour::BlockOf(guard).satellite->remaining, 6 - fallen);
@@ -123,7 +123,7 @@ TEST_F(Clusters, EachFallenOrbiterLowersTheShieldAndTheGuardFallsOnlyAfterTheSix
             EXPECT_EQ(behaviour::BlockOf(*o).satellite->remaining, 6 - fallen);
         }
     }
-    guard.TakeDamage(5);
+    guard.TakeDamage(e.Frame(), 5);
     EXPECT_TRUE(guard.dead);
 }
 
@@ -140,8 +140,8 @@ TEST_F(Clusters, OrbitersFireAtAVisiblePlayerCloserThanTen) {
         ASSERT_TRUE(e.Load(c.walls, {testing_support::CmfBuilder::Point("watcher", {{"origin", "0 0 1"}})}));
         e.AddPlayer({c.distance, 1, 0});
         const int before = e.Shots();
-        behaviour::UpdateBehaviours(0.04f);
-        behaviour::UpdateBehaviours(0.04f);
+        behaviour::UpdateBehaviours(e.Frame(0.04f));
+        behaviour::UpdateBehaviours(e.Frame(0.04f));
         EXPECT_EQ(e.Shots() - before, c.shots) << "once each: the framework time has not moved on";
         e.h.world().RemoveAll();
     }
@@ -149,7 +149,7 @@ TEST_F(Clusters, OrbitersFireAtAVisiblePlayerCloserThanTen) {
 
 TEST_F(Clusters, TheAngleGrowsAtTheDestinationAndWrapsOncePastTwoPi) {
     ASSERT_TRUE(e.Load({}, {}));
-    behaviour::SpawnSatelliteCluster({0, 1, 0}, 1);
+    behaviour::SpawnSatelliteCluster(e.Frame(), {0, 1, 0}, 1);
     objects::GameObject& orbiter = *e.Enemies<objects::BlueTarget>().at(0);
     behaviour::Orbit& m = OrbitOf(orbiter);
     struct AngleCase {
@@ -162,24 +162,24 @@ TEST_F(Clusters, TheAngleGrowsAtTheDestinationAndWrapsOncePastTwoPi) {
         SCOPED_TRACE(c.start);
         m.destination = orbiter.position;
         m.angle = c.start;
-        m.Update(c.dt);
+        m.Update(e.Frame(), c.dt);
         EXPECT_NEAR(m.angle, c.expected, 1e-5f);
     }
     m.destination = orbiter.position + Vec3{0.3f, 0, 0};
     m.angle = 1;
-    m.Update(0.04f);
+    m.Update(e.Frame(), 0.04f);
     EXPECT_EQ(m.angle, 1) << "away from its destination the angle holds";
 }
 
 TEST_F(Clusters, OrbitersStepOntoTheirCirclesAboutTheGuard) {
     ASSERT_TRUE(e.Load({}, {}));
     const Vec3 c{2, 1, 3};
-    behaviour::SpawnSatelliteCluster(c, 1);
+    behaviour::SpawnSatelliteCluster(e.Frame(), c, 1);
     const auto orbiters = e.Enemies<objects::BlueTarget>();
     // 0.2 s of game clock after arriving at the spawn point, each is sent to its circle.
     for (int pass = 0; pass < 6; ++pass) {
         e.SetClock(0.05f * static_cast<float>(pass));
-        behaviour::UpdateBehaviours(0.04f);
+        behaviour::UpdateBehaviours(e.Frame(0.04f));
     }
     const float r = 0.5f;
     for (objects::BlueTarget* o : orbiters) {
@@ -193,6 +193,21 @@ TEST_F(Clusters, OrbitersStepOntoTheirCirclesAboutTheGuard) {
         EXPECT_NEAR(m.destination.y, want.y, 1e-5f);
         EXPECT_NEAR(m.destination.z, want.z, 1e-5f);
         EXPECT_NEAR(platform::Length(m.destination - c), r, 1e-5f);
+    }
+    // Three more seconds: each has walked out from the guard and follows its destination round
+    // the circle, in its ring's plane. It counts as arrived 0.2 from its destination and its
+    // mover rests within 0.1, so it trails the circle by up to 0.2.
+    for (int pass = 0; pass < 75; ++pass) {
+        e.SetClock(0.3f + 0.04f * static_cast<float>(pass));
+        behaviour::UpdateBehaviours(e.Frame(0.04f));
+    }
+    for (objects::BlueTarget* o : orbiters) {
+        SCOPED_TRACE(behaviour::BlockOf(*o).satellite->ring);
+        const Vec3 p = o->position;
+        EXPECT_LE(platform::Length(p - OrbitOf(*o).destination), 0.2f + 0.02f);
+        EXPECT_NEAR(platform::Length(p - c), r, 0.2f);
+        const float offPlane[] = {p.z - c.z, p.y - c.y, p.x - c.x};
+        EXPECT_NEAR(offPlane[behaviour::BlockOf(*o).satellite->ring], 0, 1e-5f);
     }
 }
 

@@ -98,13 +98,13 @@ TEST_F(Machines, ChangeRequests) {
                 }
                 return state >= 0;
             });
-        m.Update(0.01f);
+        m.Update(w.frame, 0.01f);
         EXPECT_EQ(m.state, c.state);
         EXPECT_EQ(m.substate, c.substate);
         EXPECT_EQ(m.stateChangeCount, c.stateChanges);
         EXPECT_FALSE(m.changePending);
         EXPECT_EQ(WithoutUpdates(m.log), c.log);
-        w.router->DeliverDue();
+        w.router->DeliverDue(w.frame);
         EXPECT_EQ(m.state, c.state) << "no delayed change was posted from an exit handler";
         w.world->RemoveAll();
     }
@@ -121,7 +121,7 @@ TEST_F(Machines, TwentyChangesPerEventAndTheRestStaysPending) {
     EXPECT_EQ(m.stateChangeCount, 20);
     EXPECT_TRUE(m.changePending);
     EXPECT_EQ(m.nextState, 21);
-    m.Update(0.01f);
+    m.Update(w.frame, 0.01f);
     EXPECT_EQ(m.state, 40);
     EXPECT_EQ(m.changeCount, 40);
     EXPECT_TRUE(m.changePending);
@@ -133,11 +133,11 @@ TEST_F(Machines, ADuplicateMessageIsDroppedWhateverItsDelayAndPayload) {
     m.SendDelayedMsg(0.1f, 7, behaviour::ScopeNone, 2);
     EXPECT_EQ(w.router->PendingCount(), 1u);
     w.SetClock(0.3f);
-    w.router->DeliverDue();
+    w.router->DeliverDue(w.frame);
     EXPECT_FALSE(Has(m.log, "message 0/-1 name 7 payload 2"));
     EXPECT_FALSE(Has(m.log, "message 0/-1 name 7 payload 1"));
     w.SetClock(0.5f);
-    w.router->DeliverDue();
+    w.router->DeliverDue(w.frame);
     EXPECT_EQ(WithoutUpdates(m.log), (Lines{"enter 0/-1", "enter -1/-1", "message 0/-1 name 7 payload 1",
                                             "message -1/-1 name 7 payload 1"}));
     m.SendDelayedMsg(0.1f, 7, behaviour::ScopeNone, 3);
@@ -154,7 +154,8 @@ TEST_F(Machines, AZeroDelayMessageFromAnUpdateArrivesAtTheEndOfTheSamePass) {
             return state >= 0;
         },
         &o);
-    behaviour::UpdateBehaviours(0.04f);
+    w.frame.dt = 0.04f;
+    behaviour::UpdateBehaviours(w.frame);
     EXPECT_EQ(m.log, (Lines{"enter 0/-1", "update 0/-1", "update 0/-1", "message 0/-1 name 8 payload 4"}));
     EXPECT_EQ(m.updateDts, (std::vector<float>{0.04f, 0.04f})) << "both updates get the whole frame time";
     EXPECT_FLOAT_EQ(behaviour::BlockOf(*o).lastDt, 0.04f);
@@ -188,9 +189,9 @@ TEST_F(Machines, ScopedMessagesLapseWhenTheMachineMovesOn) {
         m.SendMsg(9, c.rule, 0);
         if (c.change) {
             c.change(m);
-            m.ApplyStateChanges();
+            m.ApplyStateChanges(w.frame);
         }
-        w.router->DeliverDue();
+        w.router->DeliverDue(w.frame);
         const bool got = std::any_of(m.log.begin(), m.log.end(), [](const std::string& l) {
             return l.find("name 9") != std::string::npos;
         });
@@ -205,7 +206,7 @@ TEST_F(Machines, DueMessagesArriveInPostingOrder) {
     m.SendDelayedMsg(0.5f, 10, behaviour::ScopeNone, 0);
     m.SendDelayedMsg(0.1f, 11, behaviour::ScopeNone, 0);
     w.SetClock(1.0f);
-    w.router->DeliverDue();
+    w.router->DeliverDue(w.frame);
     EXPECT_EQ(WithoutUpdates(m.log),
               (Lines{"enter 0/-1", "enter -1/-1", "message 0/-1 name 10 payload 0",
                      "message -1/-1 name 10 payload 0", "message 0/-1 name 11 payload 0",
@@ -221,11 +222,11 @@ TEST_F(Machines, AMessageToARemovedObjectIsDropped) {
     m.SendMsg(12, behaviour::ScopeNone, 0);
     m.SendDelayedMsg(1.0f, 13, behaviour::ScopeNone, 0);
     w.world->RemoveAt(objects::KindEnemy, 0);
-    w.router->DeliverDue();
+    w.router->DeliverDue(w.frame);
     EXPECT_EQ(*delivered, 0);
     EXPECT_EQ(w.router->PendingCount(), 1u) << "the message not yet due waits";
     w.SetClock(2.0f);
-    w.router->DeliverDue();
+    w.router->DeliverDue(w.frame);
     EXPECT_EQ(w.router->PendingCount(), 0u);
     EXPECT_EQ(*delivered, 0);
 }
@@ -242,7 +243,8 @@ TEST_F(Machines, ADeadOwnersMachineHearsNothingButItsMessagesLeaveTheQueue) {
         &o);
     m.SendMsg(14, behaviour::ScopeNone, 0);
     o->dead = true;
-    behaviour::UpdateBehaviours(0.04f);
+    w.frame.dt = 0.04f;
+    behaviour::UpdateBehaviours(w.frame);
     EXPECT_EQ(m.log, (Lines{"enter 0/-1"}));
     EXPECT_EQ(m.state, 0);
     EXPECT_EQ(w.router->PendingCount(), 0u);

@@ -174,6 +174,35 @@ TEST_F(Turrets, WaitTwoSecondsThenChaseAtOneUnitASecondAndFireOnceASecondWithinF
     }
 }
 
+TEST_F(Turrets, HoldFireAtAPlayerInRangeBehindAWall) {
+    struct CoverCase {
+        const char* name;
+        std::vector<testing_support::CmfPolygon> walls;
+        bool fires;
+    };
+    // The player stands 3 units away, within the range of 4; a wall 40 wide stands between.
+    const std::vector<CoverCase> cases = {{"in the open", {}, true},
+                                          {"behind a wall", {testing_support::WallX(1.5f, 1, 0, 20)}, false}};
+    for (const CoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(e.Load(c.walls, {Turret("0 0 1")}));
+        e.AddPlayer({3, 1, 0});
+        behaviour::Target& m = MachineOf(*e.Enemies<objects::RedTarget>().at(0));
+        const int before = e.Shots();
+        for (int i = 0; i < 100 && m.state != behaviour::Target::TargetActive; ++i) {
+            e.PlayFrames(1);
+        }
+        ASSERT_EQ(m.state, behaviour::Target::TargetActive);
+        e.PlayFrames(40); // two seconds of play: two shots in the open
+        if (c.fires) {
+            EXPECT_GE(e.Shots() - before, 2);
+        } else {
+            EXPECT_EQ(e.Shots(), before);
+        }
+        e.h.world().RemoveAll();
+    }
+}
+
 TEST_F(Turrets, ALevelStartedAfterTimeOutsidePlayStillGivesTwoSeconds) {
     ASSERT_TRUE(e.h.RunUntil(shell::GameState::Menu)); // two seconds of menus, no play frame
     ASSERT_TRUE(e.Load({}, {Turret("0 0 1")}));
@@ -194,7 +223,7 @@ TEST_F(Turrets, WithoutAPlayerOneTurretWandersEveryTwoAndAHalfSecondsAndNeverFir
     // Far enough not to be reached: arriving re-plans, and each re-plan runs the timer too.
     m.destination = {40, 1, 0};
     e.SetClock(2.1f); // the level loaded a frame into the run
-    behaviour::UpdateBehaviours(0.04f);
+    behaviour::UpdateBehaviours(e.Frame(0.04f));
     ASSERT_EQ(m.state, behaviour::Target::TargetActive);
     ASSERT_FLOAT_EQ(e.h.framework().ElapsedTime(), 0.05f);
 
@@ -202,7 +231,7 @@ TEST_F(Turrets, WithoutAPlayerOneTurretWandersEveryTwoAndAHalfSecondsAndNeverFir
     std::vector<int> changes;
     Vec3 last = m.destination;
     for (int pass = 1; pass <= 160; ++pass) {
-        behaviour::UpdateBehaviours(0.04f);
+        behaviour::UpdateBehaviours(e.Frame(0.04f));
         if (!(m.destination == last)) {
             changes.push_back(pass);
             last = m.destination;
@@ -238,8 +267,8 @@ TEST_F(Turrets, HeadForThePlayerOnlyWhenNoWallIsInTheWay) {
         behaviour::Target& m = MachineOf(*e.Enemies<objects::RedTarget>().at(0));
         m.destination = {-7, 1, 0};
         behaviour::Target::wanderTimer = 0;
-        EXPECT_EQ(m.PlayerInSight(), c.inSight);
-        const Vec3 goal = m.ChooseDestination();
+        EXPECT_EQ(m.PlayerInSight(e.Frame()), c.inSight);
+        const Vec3 goal = m.ChooseDestination(e.Frame());
         if (c.inSight) {
             EXPECT_EQ(goal, player.position);
         } else {

@@ -49,7 +49,7 @@ TEST_F(Watchers, LeftControlInPlayReleasesOneWatcherAtTheOrigin) {
 
 TEST_F(Watchers, ThirtyTwoCloseAFlockAndTheThirtyThirdLeadsANewOne) {
     for (int i = 0; i < 32; ++i) {
-        behaviour::SpawnWatcher();
+        behaviour::SpawnWatcher(e.Frame());
         if (i == 0) {
             e.Enemies<objects::WatcherObj>()[0]->position = {5, 0, 0}; // the leader moves off
         }
@@ -67,7 +67,7 @@ TEST_F(Watchers, ThirtyTwoCloseAFlockAndTheThirtyThirdLeadsANewOne) {
         EXPECT_EQ(f.target, (i == 0 ? Vec3{} : Vec3{5, 0, 0})) << "where the leader stood at the join";
         EXPECT_EQ(WatcherOf(*first[i]).state, behaviour::Watcher::WatcherRoam);
     }
-    behaviour::SpawnWatcher();
+    behaviour::SpawnWatcher(e.Frame());
     objects::GameObject& next = *e.Enemies<objects::WatcherObj>().back();
     EXPECT_TRUE(behaviour::BlockOf(next).flock->leader);
     EXPECT_EQ(behaviour::BlockOf(next).flock->groupIndex, 1);
@@ -79,14 +79,14 @@ TEST_F(Watchers, ThirtyTwoCloseAFlockAndTheThirtyThirdLeadsANewOne) {
 TEST_F(Watchers, OnlyAClosedFlockTurnsAlertWhenThePlayerNearsItsLeader) {
     e.AddPlayer({1, 0, 0});
     for (int i = 0; i < 31; ++i) {
-        behaviour::SpawnWatcher();
+        behaviour::SpawnWatcher(e.Frame());
     }
-    behaviour::UpdateBehaviours(0.04f);
+    behaviour::UpdateBehaviours(e.Frame(0.04f));
     for (objects::WatcherObj* w : e.Enemies<objects::WatcherObj>()) {
         EXPECT_FALSE(behaviour::BlockOf(*w).flock->alert);
     }
-    behaviour::SpawnWatcher();
-    behaviour::UpdateBehaviours(0.04f);
+    behaviour::SpawnWatcher(e.Frame());
+    behaviour::UpdateBehaviours(e.Frame(0.04f));
     for (objects::WatcherObj* w : e.Enemies<objects::WatcherObj>()) {
         EXPECT_TRUE(behaviour::BlockOf(*w).flock->alert);
         EXPECT_TRUE(behaviour::BlockOf(*w).flock->fullSteer);
@@ -95,12 +95,12 @@ TEST_F(Watchers, OnlyAClosedFlockTurnsAlertWhenThePlayerNearsItsLeader) {
 
 TEST_F(Watchers, ARemovedWatcherLeavesItsFlockBehind) {
     for (int i = 0; i < 3; ++i) {
-        behaviour::SpawnWatcher();
+        behaviour::SpawnWatcher(e.Frame());
     }
     e.h.world().RemoveAt(objects::KindEnemy, 0);
     EXPECT_EQ(e.flocks->OpenGroup().size(), 2u);
     for (int i = 0; i < 29; ++i) {
-        behaviour::SpawnWatcher();
+        behaviour::SpawnWatcher(e.Frame());
     }
     ASSERT_EQ(e.flocks->GroupCount(), 1);
     EXPECT_EQ(e.flocks->Groups()[0].size(), 31u) << "the removed leader is not in the closed group";
@@ -114,7 +114,7 @@ TEST_F(Watchers, HoldingKeyOneRePlansEveryFifthOfASecond) {
     // A far enemy pulls the first destination away, so the watcher is never near it.
     objects::GameObject* far = e.h.world().CreateObject("Probe", objects::KindEnemy);
     far->position = {60, 0, 0};
-    behaviour::SpawnWatcher();
+    behaviour::SpawnWatcher(e.Frame());
     objects::GameObject& w = *e.Enemies<objects::WatcherObj>().at(0);
     behaviour::Watcher& m = WatcherOf(w);
     auto countChanges = [&](int frames) {
@@ -151,11 +151,11 @@ TEST_F(Watchers, DestinationsStayNumbersWhenATermHasNoDirection) {
     for (const Case& c : {Case{"alone", 1}, Case{"a pair at one point", 2}}) {
         SCOPED_TRACE(c.name);
         for (int i = 0; i < c.watchers; ++i) {
-            behaviour::SpawnWatcher();
+            behaviour::SpawnWatcher(e.Frame());
         }
         for (int pass = 0; pass < 30; ++pass) {
             e.SetClock(0.05f * static_cast<float>(pass));
-            behaviour::UpdateBehaviours(pass == 0 ? 0.0f : 0.04f);
+            behaviour::UpdateBehaviours(e.Frame(pass == 0 ? 0.0f : 0.04f));
             for (objects::WatcherObj* w : e.Enemies<objects::WatcherObj>()) {
                 ASSERT_TRUE(Finite(WatcherOf(*w).destination)) << "pass " << pass;
                 ASSERT_TRUE(Finite(w->position));

@@ -39,7 +39,7 @@ class Thing : public objects::GameObject {
         health = 100;
         body.mass = 100;
     }
-    void Update(double, float) override {}
+    void Update(objects::PlayFrame&) override {}
 };
 
 struct SphereCase {

@@ -52,7 +52,7 @@ class Block : public objects::GameObject {
         box.halfExtents = h;
         health = 100;
     }
-    void Update(double, float) override {}
+    void Update(objects::PlayFrame&) override {}
 };
 
 // The hall with its polygons dealt out in runs of 1 to 40 sharing a normal, the same normal

@@ -1,21 +1,19 @@
 // Measuring meshes: the bounding sphere and box of an object, from meshes written here so the
 // expected numbers are known.
-#include "GameHarness.h"
+#include "ObjectWorld.h"
 #include "ScratchFolder.h"
-
-#include "DataMod/ObjectFactories.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-using namespace shell;
+using objects::KindCoin;
+using objects::KindEnemy;
+using objects::KindGoal;
 using platform::Vec3;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,17 +57,15 @@ const std::vector<Vec3> FlatCorners = {{0, 0.5f, 0}, {2, 0.5f, 0}, {0, 0.5f, 4}}
 
 class ObjectBounds : public ::testing::Test {
   protected:
-    static std::string MakeMediaRoot(const testing_support::ScratchFolder& folder) {
-        fs::create_directories(folder / "meshes");
+    static std::string MakeMeshes(const testing_support::ScratchFolder& folder) {
         // Boxes use "Cube.X", goals "sphere.X"; "coin.X" is left out on purpose.
-        std::ofstream(folder / "meshes" / "Cube.X") << TriangleMesh(BoxCorners);
-        std::ofstream(folder / "meshes" / "sphere.X") << TriangleMesh(FlatCorners);
+        std::ofstream(folder / "Cube.X") << TriangleMesh(BoxCorners);
+        std::ofstream(folder / "sphere.X") << TriangleMesh(FlatCorners);
         return folder.String();
     }
-    void SetUp() override { datamod::RegisterObjectFactories(); }
 
     testing_support::ScratchFolder folder;
-    testing_support::GameHarness h{0.1, 1024, 768, MakeMediaRoot(folder)};
+    testing_support::ObjectWorld h{MakeMeshes(folder)};
 };
 
 void ExpectVec(const Vec3& got, const Vec3& want) {
@@ -131,7 +127,7 @@ TEST_F(ObjectBounds, WithoutItsMeshAnObjectIsStillMadeWithZeroBounds) {
     EXPECT_EQ(coin->body.radius, 0.0f);
     EXPECT_EQ(coin->body.states[1].radius, 0.0f);
     EXPECT_EQ(coin->body.box.max, (Vec3{}));
-    coin->Update(0, 0.04f); // no player: it only spins
+    coin->Update(h.frame); // no player: it only spins
     EXPECT_FALSE(coin->dead);
 }
 

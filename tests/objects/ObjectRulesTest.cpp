@@ -40,8 +40,15 @@ class ObjectRules : public ::testing::Test {
     }
     const ObjectList& List(ObjectKind kind) { return *w.world().Objects(kind); }
 
+    // One update of the object in the frame, at the time and with the step given.
+    void Step(objects::GameObject& o, double time, float dt) {
+        w.frame.time = time;
+        w.frame.dt = dt;
+        o.Update(w.frame);
+    }
+
     // What the updates caused.
-    objects::PlayFrame& Frame() { return w.world().Frame(); }
+    objects::PlayFrame& Frame() { return w.frame; }
     std::vector<int> Played() { return testing_support::Sounds(Frame()); }
     int Score() { return testing_support::Points(Frame()); }
     int Doughnuts() { return testing_support::Doughnuts(Frame()); }
@@ -90,7 +97,7 @@ TEST_P(Damage, DestroysOrSparesAsTheKindDecides) {
     objects::GameObject& o = Make(c.className, KindEnemy, {1, 2, 3});
     // The behaviours keep the flag in step with the orbiters left (the satellite tests).
     o.shielded = c.satellitesLeft > 0;
-    o.TakeDamage(c.amount);
+    o.TakeDamage(w.frame, c.amount);
     EXPECT_EQ(o.dead, c.destroyed);
     EXPECT_FLOAT_EQ(o.health, c.healthAfter);
     EXPECT_EQ(Score(), c.destroyed ? 100 : 0);
@@ -116,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ObjectRules, DamageBeyondDestructionRepeatsTheRewardUntilRemoval) {
     objects::GameObject& o = Make("RedTarget", KindEnemy);
-    o.TakeDamage(2.0f);
-    o.TakeDamage(0.1f);
+    o.TakeDamage(w.frame, 2.0f);
+    o.TakeDamage(w.frame, 0.1f);
     EXPECT_EQ(Score(), 200);
     EXPECT_EQ(List(KindCoin).size(), 2u);
 }
@@ -129,7 +136,7 @@ TEST_F(ObjectRules, BombTouchingTwoEnemiesMakesOneBlastAndKeepsItsFuse) {
     Make("RedTarget", KindEnemy, {5, 0, 0});
     Make("RedTarget", KindEnemy, {5.01f, 0, 0});
     Make("RedTarget", KindEnemy, {50, 0, 0});
-    bomb.Update(0, 0.04f);
+    Step(bomb, 0, 0.04f);
     ASSERT_EQ(List(KindBlast).size(), 1u);
     EXPECT_EQ(List(KindBlast)[0]->position, (Vec3{5, 0, 0}));
     EXPECT_TRUE(bomb.dead);
@@ -140,15 +147,15 @@ TEST_F(ObjectRules, BombTouchingTwoEnemiesMakesOneBlastAndKeepsItsFuse) {
 TEST_F(ObjectRules, BombWhoseFuseRunsOutExplodesOnceWithItsSound) {
     auto& bomb = Make<objects::Bomb>("Bomb", KindBomb, {0, 1, 0});
     Make("RedTarget", KindEnemy, {20, 0, 0});
-    bomb.Update(0, 0.6f);
+    Step(bomb, 0, 0.6f);
     EXPECT_TRUE(List(KindBlast).empty());
     EXPECT_FALSE(bomb.dead);
-    bomb.Update(0, 0.4f);
+    Step(bomb, 0, 0.4f);
     ASSERT_EQ(List(KindBlast).size(), 1u);
     EXPECT_EQ(List(KindBlast)[0]->position, (Vec3{0, 1, 0}));
     EXPECT_TRUE(bomb.dead);
     EXPECT_EQ(Played(), std::vector<int>{SoundExplosion});
-    bomb.Update(0, 0.04f);
+    Step(bomb, 0, 0.04f);
     EXPECT_EQ(List(KindBlast).size(), 1u) << "gone off, waiting for the sweep";
     EXPECT_EQ(Played(), std::vector<int>{SoundExplosion});
 }
@@ -157,7 +164,7 @@ TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterS
     auto& blast = Make<objects::Blast>("Blast", KindBlast, {0, 0, 0});
     objects::GameObject& inside = Make("RedTarget", KindEnemy, {1.5f, 0, 0});
     objects::GameObject& outside = Make("RedTarget", KindEnemy, {40, 0, 0});
-    blast.Update(0, 0.125f);
+    Step(blast, 0, 0.125f);
     EXPECT_TRUE(inside.dead);
     EXPECT_FALSE(outside.dead);
     EXPECT_FLOAT_EQ(outside.health, 1.0f);
@@ -165,7 +172,7 @@ TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterS
     ASSERT_EQ(List(KindCoin).size(), 1u);
     EXPECT_EQ(List(KindCoin)[0]->position, (Vec3{1.5f, 0, 0}));
     EXPECT_FALSE(blast.dead);
-    blast.Update(0, 0.125f);
+    Step(blast, 0, 0.125f);
     EXPECT_TRUE(blast.dead);
     EXPECT_EQ(Score(), 200) << "an enemy inside a blast is hurt on every update";
 }
@@ -174,7 +181,7 @@ TEST_F(ObjectRules, BlastDestroysAWeakEnemyOnItsFirstUpdateAndEndsAfterAQuarterS
 
 TEST_F(ObjectRules, DoughnutSpinsOneTurnASecond) {
     auto& coin = Make<objects::Coin>("Coin", KindCoin);
-    coin.Update(0, 0.25f);
+    Step(coin, 0, 0.25f);
     EXPECT_NEAR(coin.angle, 1.5707964f, 1e-6f);
     // A quarter turn about y: x goes to -z, z to x.
     Matrix quarter = Matrix::Identity();
@@ -182,7 +189,7 @@ TEST_F(ObjectRules, DoughnutSpinsOneTurnASecond) {
     quarter.m[2][0] = 1, quarter.m[2][2] = 0;
     ExpectMatrixNear(coin.rotation, quarter);
     for (int i = 0; i < 3; ++i) {
-        coin.Update(0, 0.25f);
+        Step(coin, 0, 0.25f);
     }
     EXPECT_NEAR(coin.angle, 0.0f, 1e-5f) << "a full turn wraps round";
     EXPECT_FALSE(coin.dead) << "no player, no pickup";
@@ -209,7 +216,7 @@ TEST_P(Touching, CountsWhenTheSpheresJustTouch) {
     ASSERT_GT(r, 0.0f);
     other.position = {c.beyond ? std::nextafter(r, 2 * r) : r, 0, 0};
     const int doughnuts = Doughnuts();
-    other.Update(0, 0.0f);
+    Step(other, 0, 0.0f);
     if (c.kind == KindCoin) {
         EXPECT_EQ(other.dead, !c.beyond);
         EXPECT_EQ(Doughnuts(), doughnuts + (c.beyond ? 0 : 1));
@@ -233,7 +240,7 @@ TEST_F(ObjectRules, OnlyTheFirstPlayerCollectsDoughnuts) {
     Make("Player", KindPlayer, {100, 0, 0});
     Make("Player", KindPlayer, {0, 0, 0});
     objects::GameObject& coin = Make("Coin", KindCoin, {0, 0, 0});
-    coin.Update(0, 0.04f);
+    Step(coin, 0, 0.04f);
     EXPECT_FALSE(coin.dead);
     EXPECT_EQ(Doughnuts(), 0);
 }
@@ -242,11 +249,11 @@ TEST_F(ObjectRules, GoalCompletesTheLevelOnEveryUpdateWhileTouched) {
     Make("Player", KindPlayer, {0, 0, 0});
     objects::GameObject& goal = Make("Goal", KindGoal, {0.1f, 0, 0});
     for (int i = 0; i < 2; ++i) {
-        goal.Update(0, 0.04f);
+        Step(goal, 0, 0.04f);
         EXPECT_EQ(testing_support::GoalsReached(Frame()), i + 1) << "update " << i;
     }
     List(KindPlayer)[0]->position = {50, 0, 0};
-    goal.Update(0, 0.04f);
+    Step(goal, 0, 0.04f);
     EXPECT_EQ(testing_support::GoalsReached(Frame()), 2);
 }
 
@@ -260,11 +267,11 @@ TEST_F(ObjectRules, TargetSpinModeOneAtTimeThreeTurnsThreeRadiansAboutY) {
     expected.m[2][2] = std::cos(3.0f);
     auto& red = Make<objects::RedTarget>("RedTarget", KindEnemy);
     red.spinMode = 1;
-    red.Update(3.0, 0.04f);
+    Step(red, 3.0, 0.04f);
     ExpectMatrixNear(red.rotation, expected);
     auto& blue = Make<objects::BlueTarget>("BlueTarget", KindEnemy);
     blue.spinMode = 1;
-    blue.Update(3.0, 0.04f);
+    Step(blue, 3.0, 0.04f);
     ExpectMatrixNear(blue.rotation, expected);
 }
 
@@ -285,7 +292,7 @@ TEST_F(ObjectRules, TargetSpinModesComposeTheirAxesInOrder) {
     for (int mode = 0; mode < 7; ++mode) {
         SCOPED_TRACE("spin mode " + std::to_string(mode));
         target.spinMode = mode;
-        target.Update(0.7853982, 0.04f);
+        Step(target, 0.7853982, 0.04f);
         ExpectMatrixNear(target.rotation, Rotation(expected[mode]));
     }
 }
@@ -330,7 +337,7 @@ TEST_P(SwingingDoor, SwingsHalfADegreeAFrame) {
         Make("Player", KindPlayer, {4, 0, 4 + c.playerDistance}).opensDoors = c.opensDoors;
     }
     for (int i = 0; i < c.frames; ++i) {
-        door.Update(0, 0.04f);
+        Step(door, 0, 0.04f);
     }
     EXPECT_EQ(r->angle, c.angleAfter);
 }
@@ -372,7 +379,7 @@ TEST_P(DoorPose, PutsTheModelsCornersWhereTheMountAndTheSwingTurnThem) {
     record->mount = c.mount;
     record->angle = c.angle;
     door.kindRecord = std::move(record);
-    door.Update(0, 0.04f); // turned by the angle it had before this frame's step
+    Step(door, 0, 0.04f); // turned by the angle it had before this frame's step
     const Matrix world = door.WorldMatrix();
     const Vec3 hinge = platform::TransformCoord({20, 0.6f, 0}, world);
     const Vec3 free = platform::TransformCoord({20, 0.6f, 12}, world);
@@ -418,7 +425,7 @@ TEST_F(ObjectRules, DoorsMoveByTheFrameWhateverTheFrameTime) {
         door.kindRecord = std::move(record);
         Make("Player", KindPlayer, {1, 0, 3}).opensDoors = true;
         for (int i = 0; i < c.frames; ++i) {
-            door.Update(0, c.dt);
+            Step(door, 0, c.dt);
         }
         EXPECT_NEAR(c.mode == 0 ? r->angle : door.position.z, c.after, 1e-4f) << "a frame moves 0.5 or 0.001";
     }
@@ -438,14 +445,14 @@ TEST_F(ObjectRules, SlidingDoorsTravelHalfAUnitAlongZAndBack) {
         player.opensDoors = true;
         const float away = hinge == 0 ? -1.0f : 1.0f; // the direction the door opens in
         for (int i = 0; i < 1000; ++i) {
-            door.Update(0, 0.04f);
+            Step(door, 0, 0.04f);
         }
         const float opened = (door.position.z - 3) * away;
         EXPECT_GT(opened, 0.5f);
         EXPECT_LT(opened, 0.503f);
         player.position = {10, 0, 3};
         for (int i = 0; i < 1000; ++i) {
-            door.Update(0, 0.04f);
+            Step(door, 0, 0.04f);
         }
         const float closed = (door.position.z - 3) * away;
         EXPECT_LT(closed, 0.0f);
@@ -456,7 +463,7 @@ TEST_F(ObjectRules, SlidingDoorsTravelHalfAUnitAlongZAndBack) {
 TEST_F(ObjectRules, ADoorWithoutItsRecordStaysPut) {
     Make("Player", KindPlayer, {0, 0, 0}).opensDoors = true;
     auto& door = Make<objects::DoorObj>("DoorObj", KindEnemy, {0, 0, 1});
-    door.Update(0, 0.04f);
+    Step(door, 0, 0.04f);
     EXPECT_EQ(door.rotation, Matrix::Identity());
     EXPECT_EQ(door.position, (Vec3{0, 0, 1}));
 }

@@ -37,7 +37,7 @@ class Block : public objects::GameObject {
         box.axes = {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
         box.halfExtents = {h, h, h};
     }
-    void Update(double, float) override {}
+    void Update(objects::PlayFrame&) override {}
     RigidState& State(int index) { return body.states[index]; }
 };
 

@@ -154,7 +154,9 @@ TEST(PlayerMotion, HeldKeysGainNoSpeedAwayFromTheFloor) {
         bool grounded = false;
         for (int frame = 0; frame < 100; ++frame) {
             const Vec3 up = p.body.up;
-            p.Control(keys, {}, 0.05f);
+            objects::PlayFrame step;
+            step.dt = 0.05f;
+            p.Control(step, keys, {});
             if (frame == 10) {
                 p.TurnGravity(objects::RayLevelNormal(level, p.position, {1, 0, 0}), {});
             }
@@ -264,7 +266,9 @@ TEST(PlayerMotion, RandomControlsNeverLeaveAClosedRoom) {
             c.crouchPressed = random() % 40 == 0;
             c.crouchReleased = !c.crouchPressed && random() % 40 == 0;
             c.mouseDx = static_cast<int>(random() % 41) - 20;
-            p.Control(c, {}, 0.04f);
+            objects::PlayFrame step;
+            step.dt = 0.04f;
+            p.Control(step, c, {});
             if (random() % 15 == 0) {
                 PlayerView view;
                 view.aim = platform::Normalize(Vec3{unit(random), unit(random), unit(random)});

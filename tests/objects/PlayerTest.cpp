@@ -1,14 +1,11 @@
 // The player's own rules: turning, walking, jumping, crouching, the gravity beam's turn, the
 // motion step and weapon choice. Expected values are worked out by hand in the comments.
-#include "GameHarness.h"
 #include "LevelPolygons.h"
-
-#include "DataMod/ObjectFactories.h"
+#include "ObjectWorld.h"
+#include "PlayEvents.h"
 
 #include "objects/LevelPolygon.h"
 #include "objects/Player.h"
-#include "platform/InputEvent.h"
-#include "platform/Keys.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +25,15 @@ void ExpectVec(const Vec3& got, const Vec3& want, float tolerance = 1e-4f) {
     EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
+// One frame of the player's own rules with the controls, in a frame of the given step; answers
+// what the frame caused.
+objects::PlayFrame Control(Player& p, const PlayerControls& c, const PlayerView& view, float dt) {
+    objects::PlayFrame frame;
+    frame.dt = dt;
+    p.Control(frame, c, view);
+    return frame;
+}
+
 // A player whose view has settled (upBlend 1), as it is a second into a level.
 struct Settled : Player {
     Settled() : Player(0) { body.upBlend = 1; }
@@ -37,16 +43,16 @@ TEST(Player, TheMouseDoesNotTurnThePlayerInTheFirstSecond) {
     Player p(0);
     PlayerControls c;
     c.mouseDx = 100;
-    p.Control(c, {}, 0.1f);
+    Control(p, c, {}, 0.1f);
     ExpectVec(p.body.forward, {0, 0, 1});
     EXPECT_FLOAT_EQ(p.body.upBlend, 0.1f);
     for (int i = 0; i < 9; ++i) {
-        p.Control(c, {}, 0.1f);
+        Control(p, c, {}, 0.1f);
     }
     EXPECT_FLOAT_EQ(p.body.upBlend, 1.0f);
     // Now it turns: 10 counts x 0.1 s x 0.6 = 0.6 rad about up.
     c.mouseDx = 10;
-    p.Control(c, {}, 0.1f);
+    Control(p, c, {}, 0.1f);
     ExpectVec(p.body.forward, {0.564642f, 0, 0.825336f});
     ExpectVec(p.body.right, {0.825336f, 0, -0.564642f});
 }
@@ -56,12 +62,12 @@ TEST(Player, WalksDiagonallyAtThreeAlongEachAxisAndStopsAtOnce) {
     p.body.velocity = {0, -2, 0};
     PlayerControls c;
     c.forward = c.right = true;
-    p.Control(c, {}, 0.02f);
+    Control(p, c, {}, 0.02f);
     // 3 along forward (0, 0, 1) and 3 along right (1, 0, 0); the fall along up is kept.
     ExpectVec(p.body.velocity, {3, -2, 3});
     ExpectVec(p.moveVelocity, {3, -2, 3});
     EXPECT_NEAR(std::hypot(p.body.velocity.x, p.body.velocity.z), 4.24264f, 1e-4f);
-    p.Control({}, {}, 0.02f);
+    Control(p, {}, {}, 0.02f);
     ExpectVec(p.body.velocity, {0, -2, 0});
     // Standing still leaves the last movement.
     ExpectVec(p.moveVelocity, {3, -2, 3});
@@ -71,7 +77,7 @@ TEST(Player, OppositeKeysGiveTheFirstOfEachPair) {
     Settled p;
     PlayerControls c;
     c.left = c.right = c.forward = c.back = true;
-    p.Control(c, {}, 0.02f);
+    Control(p, c, {}, 0.02f);
     // A wins over D, W over S.
     ExpectVec(p.body.velocity, {-3, 0, 3});
 }
@@ -80,11 +86,11 @@ TEST(Player, JumpsOnlyFromTheGround) {
     Settled p;
     PlayerControls c;
     c.jump = true;
-    p.Control(c, {}, 0.02f);
+    Control(p, c, {}, 0.02f);
     // In the air Space does nothing.
     ExpectVec(p.body.velocity, {0, 0, 0});
     p.body.onGround = true;
-    p.Control(c, {}, 0.02f);
+    Control(p, c, {}, 0.02f);
     ExpectVec(p.body.velocity, {0, 7.5f, 0});
     EXPECT_FALSE(p.body.onGround) << "the motion step's contact sets it again";
 }
@@ -93,13 +99,13 @@ TEST(Player, CrouchesWhileLeftShiftIsHeld) {
     Settled p;
     PlayerControls c;
     c.crouchPressed = true;
-    p.Control(c, {}, 0.02f);
+    Control(p, c, {}, 0.02f);
     EXPECT_EQ(p.scale, (Vec3{1, 1, 1}));
-    p.Control({}, {}, 0.02f);
+    Control(p, {}, {}, 0.02f);
     EXPECT_EQ(p.scale, (Vec3{1, 1, 1}));
     c = {};
     c.crouchReleased = true;
-    p.Control(c, {}, 0.02f);
+    Control(p, c, {}, 0.02f);
     EXPECT_EQ(p.scale, (Vec3{1, 1.6f, 1}));
 }
 
@@ -107,12 +113,12 @@ TEST(Player, KOrNoHealthLeftRemovesThePlayer) {
     Settled p;
     PlayerControls c;
     c.killPressed = true;
-    p.Control(c, {}, 0.02f);
+    Control(p, c, {}, 0.02f);
     EXPECT_TRUE(p.dead);
     EXPECT_EQ(p.health, 0);
     Settled q;
     q.health = -3;
-    q.Control({}, {}, 0.02f);
+    Control(q, {}, {}, 0.02f);
     EXPECT_TRUE(q.dead);
     EXPECT_EQ(q.health, 0);
 }
@@ -120,9 +126,10 @@ TEST(Player, KOrNoHealthLeftRemovesThePlayer) {
 TEST(Player, TheF1KeyIsReportedForTheTutorialPages) {
     Settled p;
     PlayerControls c;
-    EXPECT_FALSE(p.Control(c, {}, 0.02f));
+    using objects::PlayEventKind;
+    EXPECT_TRUE(testing_support::EventsOf(Control(p, c, {}, 0.02f), PlayEventKind::Tutorial).empty());
     c.tutorialPressed = true;
-    EXPECT_TRUE(p.Control(c, {}, 0.02f));
+    EXPECT_EQ(testing_support::EventsOf(Control(p, c, {}, 0.02f), PlayEventKind::Tutorial).size(), 1u);
 }
 
 struct TurnCase {
@@ -183,8 +190,7 @@ TEST(Player, ATurnHalfWayStartsFromTheUpTheCameraShows) {
 }
 
 TEST(Player, BombsWithinFourUnitsTurnWithThePlayer) {
-    testing_support::GameHarness h;
-    datamod::RegisterObjectFactories();
+    testing_support::ObjectWorld h;
     objects::ObjectList& bombs = *h.world().Objects(objects::KindBomb);
     auto* nearBomb = h.world().CreateObject("Bomb", objects::KindBomb);
     auto* farBomb = h.world().CreateObject("Bomb", objects::KindBomb);
@@ -230,20 +236,6 @@ TEST(Player, LandingAtTenCostsTenHealth) {
     EXPECT_EQ(p.health, 90);
     EXPECT_TRUE(p.body.onGround);
     EXPECT_NEAR(p.body.velocity.y, 0, 1e-4f) << "gravity cancelled by the floor";
-}
-
-TEST(Player, TheKKeyInAShippedLevelEndsTheGame) {
-    testing_support::GameHarness h(0.05);
-    datamod::RegisterObjectFactories();
-    ASSERT_TRUE(h.RunUntil(shell::GameState::Menu));
-    h.game().SelectLevel(0);
-    h.game().SetState(shell::GameState::LoadLevel);
-    ASSERT_TRUE(h.RunUntil(shell::GameState::Playing, 3));
-    ASSERT_EQ(h.world().Objects(objects::KindPlayer)->size(), 1u);
-    h.framework().Dispatch({platform::InputEvent::Type::KeyDown, platform::Dik::K});
-    EXPECT_TRUE(h.RunUntil(shell::GameState::GameOver, 5));
-    EXPECT_TRUE(h.world().Objects(objects::KindPlayer)->empty());
-    EXPECT_EQ(h.game().GetCamera().target, nullptr);
 }
 
 TEST(Player, SelectNextWeaponCyclesLaserAndBomb) {

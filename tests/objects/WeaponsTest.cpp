@@ -1,20 +1,16 @@
 // The weapons fired in a small level with one wall: damage through walls, the drawn beam's
 // end at the wall, bombs thrown, and the gravity beam's normal.
-#include "CmfBuilder.h"
-#include "GameHarness.h"
+#include "LevelPolygons.h"
+#include "ObjectWorld.h"
 #include "PlayEvents.h"
-#include "ScratchFolder.h"
 
-#include "DataMod/ObjectFactories.h"
 #include "objects/Lasers.h"
 #include "objects/Player.h"
 #include "objects/Projectile.h"
-#include "platform/Keys.h"
-#include "shell/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,27 +27,9 @@ void ExpectVec(const Vec3& got, const Vec3& want, float tolerance = 1e-4f) {
     EXPECT_NEAR(got.z, want.z, tolerance);
 }
 
-// Sounds are read from ../media/audio beside the game's folder, so the test runs in it.
-struct InGameFolder {
-    InGameFolder() { std::filesystem::current_path(testing_support::GameFolder()); }
-    ~InGameFolder() { std::filesystem::current_path(saved); }
-    std::filesystem::path saved = std::filesystem::current_path();
-};
-
 class Weapons : public ::testing::Test {
   protected:
-    void SetUp() override {
-        datamod::RegisterObjectFactories();
-        // A wall across the z axis at z = 5, facing the origin.
-        testing_support::CmfPolygon wall;
-        wall.plane = {0, 0, -1, 5};
-        wall.vertices = {{-3, -3, 5, 0, 0}, {-3, 3, 5, 0, 1}, {3, 3, 5, 1, 1}, {3, -3, 5, 1, 0}};
-        testing_support::CmfBuilder level;
-        level.unitScale = 1;
-        level.entities = {testing_support::CmfBuilder::World({wall})};
-        level.Write(dir / "wall.cmf");
-        ASSERT_NE(h.game().LoadLevelFile((dir / "wall.cmf").string()), nullptr);
-    }
+    void SetUp() override { h.frame.level = objects::LevelView(wall); }
 
     objects::GameObject& Make(const char* className, objects::ObjectKind kind, Vec3 at) {
         objects::GameObject* o = h.world().CreateObject(className, kind);
@@ -63,15 +41,16 @@ class Weapons : public ::testing::Test {
     }
 
     // What the shots caused, as the play frame hands it to the game.
-    const objects::PlayFrame& Frame() { return h.world().Frame(); }
+    const objects::PlayFrame& Frame() { return h.frame; }
     std::vector<objects::PlayEvent> Events(objects::PlayEventKind kind) {
         return testing_support::EventsOf(Frame(), kind);
     }
     std::vector<int> Played() { return testing_support::Sounds(Frame()); }
 
-    testing_support::ScratchFolder dir;
-    InGameFolder folder;
-    testing_support::GameHarness h;
+    testing_support::ObjectWorld h;
+    // A wall across the z axis at z = 5, facing the origin.
+    const std::vector<objects::LevelPolygon> wall = {
+        testing_support::PolygonOf({{-3, -3, 5}, {-3, 3, 5}, {3, 3, 5}, {3, -3, 5}}, {0, 0, -1}, 5)};
     // Off the wall's fan diagonal, which runs from (-3, -3) to (3, 3).
     const Vec3 from{0.3f, 0.1f, 0};
 };
@@ -80,7 +59,7 @@ TEST_F(Weapons, LaserDamagesAnEnemyBehindTheWallAndDrawsTheBeamToTheWall) {
     objects::GameObject& player = Make("Player", KindPlayer, from);
     objects::GameObject& enemy = Make("RedTarget", KindEnemy, {0.3f, 0.1f, 10});
     objects::Laser laser(1.0f, 98);
-    laser.Fire(player, {0, 0, 1}, from, nullptr);
+    laser.Fire(h.frame, player, {0, 0, 1}, from, nullptr);
     EXPECT_TRUE(enemy.dead);
     EXPECT_EQ(testing_support::Points(Frame()), 100);
     const auto sparks = Events(objects::PlayEventKind::GreenSparks);
@@ -98,7 +77,7 @@ TEST_F(Weapons, LaserHitsTheOwnBombInFrontOfAnEnemy) {
     objects::GameObject& player = Make("Player", KindPlayer, from);
     objects::GameObject& bomb = Make("Bomb", KindBomb, {0.3f, 0.1f, 2});
     objects::GameObject& enemy = Make("RedTarget", KindEnemy, {0.3f, 0.1f, 10});
-    objects::Laser(1.0f, 98).Fire(player, {0, 0, 1}, from, nullptr);
+    objects::Laser(1.0f, 98).Fire(h.frame, player, {0, 0, 1}, from, nullptr);
     EXPECT_TRUE(bomb.dead);
     EXPECT_FALSE(enemy.dead);
     EXPECT_EQ(testing_support::Points(Frame()), 100) << "the bomb is destroyed like any object";
@@ -109,7 +88,7 @@ TEST_F(Weapons, EnemyLaserHurtsOnlyThePlayerAtAnyRange) {
     objects::GameObject& other = Make("RedTarget", KindEnemy, {0.3f, 0.1f, 10});
     objects::GameObject& player = Make("Player", KindPlayer, {0.3f, 0.1f, 20});
     Vec3 untouched{7, 7, 7};
-    objects::EnemyLaser(1.0f, 50).Fire(turret, {0, 0, 1}, from, &untouched);
+    objects::EnemyLaser(1.0f, 50).Fire(h.frame, turret, {0, 0, 1}, from, &untouched);
     EXPECT_FLOAT_EQ(player.health, 99);
     EXPECT_FALSE(other.dead);
     EXPECT_EQ(untouched, (Vec3{7, 7, 7}));
@@ -122,7 +101,7 @@ TEST_F(Weapons, EnemyLaserHurtsOnlyThePlayerAtAnyRange) {
 TEST_F(Weapons, ProjectileThrowsABombAtTenTimesTheAim) {
     objects::GameObject& player = Make("Player", KindPlayer, from);
     player.body.up = {1, 0, 0};
-    objects::Projectile(1.0f, 98, 1.0f).Fire(player, {0, 0.6f, 0.8f}, from, nullptr);
+    objects::Projectile(1.0f, 98, 1.0f).Fire(h.frame, player, {0, 0.6f, 0.8f}, from, nullptr);
     const auto& bombs = *h.world().Objects(KindBomb);
     ASSERT_EQ(bombs.size(), 1u);
     EXPECT_EQ(bombs[0]->position, from);
@@ -137,29 +116,17 @@ TEST_F(Weapons, TheBeamFireOfEitherPlayerWeaponFindsTheWallAndThrowsNothing) {
     objects::GameObject& player = Make("Player", KindPlayer, from);
     objects::Projectile thrower(1.0f, 98, 1.0f);
     Vec3 normal;
-    thrower.Fire(player, {0, 0, 1}, from, &normal);
+    thrower.Fire(h.frame, player, {0, 0, 1}, from, &normal);
     ExpectVec(normal, {0, 0, -1});
     EXPECT_TRUE(h.world().Objects(KindBomb)->empty());
     objects::Laser laser(1.0f, 98);
-    laser.Fire(player, {0, 0, -1}, from, &normal);
+    laser.Fire(h.frame, player, {0, 0, -1}, from, &normal);
     ExpectVec(normal, {0, 0, 0}); // open space behind the player
     const auto clouds = Events(objects::PlayEventKind::VeltSparks);
     ASSERT_EQ(clouds.size(), 2u);
     ExpectVec(clouds[1].at, from);
     ExpectVec(clouds[1].to, {0, 0, 0}); // a beam into open space finds no normal
     EXPECT_TRUE(Played().empty()) << "the beam is silent";
-}
-
-TEST_F(Weapons, QAndESwitchThePlayersWeaponUnlessTheConsoleIsOpen) {
-    auto& player = dynamic_cast<objects::Player&>(Make("Player", KindPlayer, from));
-    h.game().OnKeyboard(platform::Vk::Q, true, false);
-    EXPECT_EQ(player.CurrentWeaponName(), "Bomb");
-    h.game().OnKeyboard(platform::Vk::E, true, false);
-    EXPECT_EQ(player.CurrentWeaponName(), "Laser");
-    h.game().GetConsole().Toggle();
-    h.game().OnKeyboard(platform::Vk::Q, true, false);
-    EXPECT_EQ(player.CurrentWeaponName(), "Laser");
-    EXPECT_EQ(h.game().GetConsole().Lines()[4], "Q");
 }
 
 } // namespace

@@ -71,10 +71,12 @@ TEST_F(GameParticles, AnObjectDestroyedByDamageLeavesAPuffWhereItWas) {
     ASSERT_NE(target, nullptr);
     target->position = {1, 2, 3};
     target->health = 1.0f;
-    target->TakeDamage(0.5f);
+    objects::PlayFrame& frame = h.game().Frame();
+    frame.world = &h.world();
+    target->TakeDamage(frame, 0.5f);
     h.game().DrainPlayEvents();
     EXPECT_TRUE(h.game().SimpleParticles().Systems().empty()) << "still standing";
-    target->TakeDamage(0.5f);
+    target->TakeDamage(frame, 0.5f);
     h.game().DrainPlayEvents();
     const auto& systems = h.game().SimpleParticles().Systems();
     ASSERT_EQ(systems.size(), 1u);
@@ -92,7 +94,9 @@ TEST_F(GameParticles, AnExplodingBombLeavesAPuffWhereItWas) {
     auto* bomb = dynamic_cast<objects::Bomb*>(h.world().CreateObject("Bomb", KindBomb));
     ASSERT_NE(bomb, nullptr);
     bomb->position = {-4, 0.5f, 7};
-    bomb->Explode();
+    objects::PlayFrame& frame = h.game().Frame();
+    frame.world = &h.world();
+    bomb->Explode(frame);
     h.game().DrainPlayEvents();
     const auto& systems = h.game().SimpleParticles().Systems();
     ASSERT_EQ(systems.size(), 1u);

@@ -28,7 +28,7 @@ namespace {
 
 struct Pose : objects::GameObject {
     explicit Pose(int id) : GameObject(id) {}
-    void Update(double, float) override {}
+    void Update(objects::PlayFrame&) override {}
 };
 
 TEST(Camera, LevelTargetAtTheOriginGivesTheIdentityView) {

@@ -1,6 +1,8 @@
 // The developer console: its slide, its editing and its six commands.
 #include "GameHarness.h"
 
+#include "DataMod/ObjectFactories.h"
+#include "objects/Player.h"
 #include "platform/Keys.h"
 #include "platform/ScreenVertex.h"
 #include "render/SceneRenderer.h"
@@ -156,6 +158,21 @@ TEST_F(ConsoleCommands, EnterRunsTheCommandNotTheDialogBehind) {
     h.framework().Dispatch({platform::InputEvent::Type::KeyDown, platform::Dik::Return});
     EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 1) << "with the console closed Enter is the dialog's again";
     EXPECT_EQ(console().Lines()[4], "") << "and the console hears nothing of it";
+}
+
+TEST(GameKeys, QAndESwitchThePlayersWeaponUnlessTheConsoleIsOpen) {
+    testing_support::GameHarness h;
+    datamod::RegisterObjectFactories();
+    auto* player = dynamic_cast<objects::Player*>(h.world().CreateObject("Player", KindPlayer));
+    ASSERT_NE(player, nullptr);
+    h.game().OnKeyboard(platform::Vk::Q, true, false);
+    EXPECT_EQ(player->CurrentWeaponName(), "Bomb");
+    h.game().OnKeyboard(platform::Vk::E, true, false);
+    EXPECT_EQ(player->CurrentWeaponName(), "Laser");
+    h.game().GetConsole().Toggle();
+    h.game().OnKeyboard(platform::Vk::Q, true, false);
+    EXPECT_EQ(player->CurrentWeaponName(), "Laser");
+    EXPECT_EQ(h.game().GetConsole().Lines()[4], "Q");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "TextReader.h"
 
 #include "DataMod/ObjectFactories.h"
+#include "platform/InputEvent.h"
+#include "platform/Keys.h"
 #include "render/SceneRenderer.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,14 @@ class PlayEnds : public ::testing::Test {
     testing_support::ScratchFolder folder;
     testing_support::GameHarness h{0.1, 1024, 768, MediaWithLevels(folder)};
 };
+
+TEST_F(PlayEnds, TheKKeyEndsTheGame) {
+    StartLevel();
+    h.framework().Dispatch({platform::InputEvent::Type::KeyDown, platform::Dik::K});
+    EXPECT_TRUE(h.RunUntil(GameState::GameOver, 5));
+    EXPECT_TRUE(h.world().Objects(KindPlayer)->empty());
+    EXPECT_EQ(h.game().GetCamera().target, nullptr);
+}
 
 TEST_F(PlayEnds, TheCameraLetsGoOfThePlayerInTheSweepThatDeletesIt) {
     StartLevel();

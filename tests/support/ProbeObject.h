@@ -33,8 +33,8 @@ class ProbeObject : public objects::GameObject {
   public:
     explicit ProbeObject(int id) : GameObject(id) {}
     ~ProbeObject() override;
-    void Update(double, float dt) override {
-        Probes().updateDts.push_back(dt);
+    void Update(objects::PlayFrame& frame) override {
+        Probes().updateDts.push_back(frame.dt);
         Probes().updatedIds.push_back(id);
     }
 };
