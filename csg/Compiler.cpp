@@ -3,6 +3,7 @@
 #include "CWADException.h"
 #include "CmfWriter.h"
 #include "DegeneratePolygonError.h"
+#include "EntityCheck.h"
 #include "LeakCheck.h"
 #include "MapReader.h"
 #include "PointFile.h"
@@ -76,6 +77,7 @@ int Compiler::Run(const std::vector<std::string>& arguments) {
         std::string error;
         switch (CmfWriter::Write(entities, textures, directory / outputName, error)) {
         case CmfWriter::Result::Written:
+            ReportEntities(baseName, entities);
             ReportLeak(baseName, entities);
             return 0;
         case CmfWriter::Result::NoWadPair:
@@ -98,6 +100,12 @@ int Compiler::Run(const std::vector<std::string>& arguments) {
         return 3;
     }
     return 1;
+}
+
+void Compiler::ReportEntities(const std::string& baseName, const std::vector<MapEntity>& entities) {
+    for (const EntityWarning& warning : EntityCheck::Find(entities)) {
+        err << baseName << ':' << warning.line << ": warning: " << warning.text << '\n' << std::flush;
+    }
 }
 
 void Compiler::ReportLeak(const std::string& baseName, const std::vector<MapEntity>& entities) {

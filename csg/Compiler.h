@@ -1,5 +1,5 @@
-// The compiler driver: command line, output name, the reader, the writer, the leak check, and the
-// exit status.
+// The compiler driver: command line, output name, the reader, the writer, the checks of the
+// entities and of leaks, and the exit status.
 #pragma once
 
 #include "MapEntity.h"
@@ -34,7 +34,11 @@ class Compiler {
     // The two usage lines on `out`.
     void Usage();
     static bool IsHelpRequest(const std::string& argument);
-    // The step after a level is written: a warning on `err` and the point file for the first
+    // The first step after a level is written: a located warning on `err` for every entity the
+    // game will not make what the map seems to mean (EntityCheck). It never changes the exit
+    // status or the level.
+    void ReportEntities(const std::string& baseName, const std::vector<MapEntity>& entities);
+    // The step after that: a warning on `err` and the point file for the first
     // entity that reaches the outside, or the removal of a point file an earlier compile left
     // when none does (with a warning when the map was too large to check in full). It never
     // changes the exit status or the level.

@@ -1,42 +1,16 @@
 #include "LeakCheck.h"
 
-#include "ConvexSolid.h"
+#include "EntityPairs.h"
 #include "Flood.h"
 #include "SpaceTree.h"
 #include "WorldSolids.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 namespace {
 
 // The coarse grid's cubes: the finest grid's doubled this many times (32 units).
 constexpr int coarseDoublings = 2;
-
-const std::string* Value(const MapEntity& entity, const std::string& key) {
-    for (const Property& property : entity.properties) {
-        if (property.key == key) {
-            return &property.value;
-        }
-    }
-    return nullptr;
-}
-
-// Three finite numbers, as editors write an origin; anything else is no place to start from.
-std::optional<Vector3> ParseOrigin(const std::string& text) {
-    double values[3];
-    const char* at = text.c_str();
-    for (double& value : values) {
-        char* end = nullptr;
-        value = std::strtod(at, &end);
-        if (end == at || !std::isfinite(value)) {
-            return std::nullopt;
-        }
-        at = end;
-    }
-    return Vector3{values[0], values[1], values[2]};
-}
 
 struct PointEntity {
     std::size_t index;
@@ -48,47 +22,31 @@ struct PointEntity {
 // The point entities in file order, but those inside the world's brushes.
 std::vector<PointEntity> PointEntities(const std::vector<MapEntity>& entities, const WorldSolids& world) {
     std::vector<PointEntity> points;
-    const Vector3& low = world.Low();
-    const Vector3& high = world.High();
     for (std::size_t i = 1; i < entities.size(); ++i) {
-        const std::string* origin = Value(entities[i], "origin");
-        if (origin == nullptr || !entities[i].brushes.empty() || !entities[i].polygons.empty()) {
-            continue;
-        }
-        const std::optional<Vector3> at = ParseOrigin(*origin);
+        const std::optional<Vector3> at = EntityPairs::PointOrigin(entities[i]);
         if (!at || world.Inside(*at)) {
             continue;
         }
-        const bool inVoid = at->x < low.x || at->y < low.y || at->z < low.z || at->x > high.x ||
-                            at->y > high.y || at->z > high.z;
-        points.push_back({i, *at, inVoid});
+        points.push_back({i, *at, world.OutsideBox(*at)});
     }
     return points;
 }
 
 Leak MakeLeak(const std::vector<MapEntity>& entities, const PointEntity& point, std::vector<Vector3> path) {
     const MapEntity& entity = entities[point.index];
-    const std::string* className = Value(entity, "classname");
+    const std::string* className = EntityPairs::Value(entity, "classname");
     return Leak{point.index, className ? *className : "entity " + std::to_string(point.index),
-                *Value(entity, "origin"), std::move(path)};
+                *EntityPairs::Value(entity, "origin"), std::move(path)};
 }
 
 } // namespace
 
 LeakCheck::Result LeakCheck::Find(const std::vector<MapEntity>& entities, std::size_t boxLimit) {
-    if (entities.empty()) {
+    const std::optional<WorldSolids> map = WorldSolids::OfMap(entities);
+    if (!map) {
         return {};
     }
-    std::vector<ConvexSolid> solids;
-    for (const Brush& brush : entities.front().brushes) {
-        if (std::optional<ConvexSolid> solid = ConvexSolid::FromBrush(brush)) {
-            solids.push_back(std::move(*solid));
-        }
-    }
-    if (solids.empty()) {
-        return {};
-    }
-    const WorldSolids world(std::move(solids));
+    const WorldSolids& world = *map;
     const std::vector<PointEntity> points = PointEntities(entities, world);
     if (points.empty()) {
         return {};

@@ -13,6 +13,8 @@ struct Property {
 };
 
 struct MapEntity {
+    // The line of the map text that opens the entity (its "{"): where warnings about it point.
+    int line = 0;
     std::vector<Property> properties;
     std::vector<Polygon> polygons;
     // Only filled when the reader is asked to keep them: the leak check's solids, and the tests'

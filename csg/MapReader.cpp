@@ -120,6 +120,8 @@ bool MapReader::LoadText(const std::string& name, std::string content, std::vect
     textures = &textureTable;
     entityIndex = 0;
     polygonCount = 0;
+    linesCountedTo = 0;
+    lineAtCounted = 1;
     firstError.clear();
 
     int result = 0;
@@ -168,6 +170,17 @@ int MapReader::LineAt(std::size_t position) const {
     position = std::min(position, text.size());
     return 1 + static_cast<int>(
                    std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+}
+
+int MapReader::LineAtOnward(std::size_t position) {
+    position = std::min(position, text.size());
+    if (position < linesCountedTo) {
+        return LineAt(position);
+    }
+    lineAtCounted += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(linesCountedTo),
+                                                 text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+    linesCountedTo = position;
+    return lineAtCounted;
 }
 
 int MapReader::ReadWord() {
@@ -246,6 +259,7 @@ int MapReader::ReadEntity(MapEntity& entity) {
         Message("Expected:\t{\nFound:\t" + word);
         return 1;
     }
+    entity.line = LineAtOnward(mark);
     brushes.clear();
     brushIndex = 0;
     while (true) {

@@ -57,6 +57,9 @@ class MapReader {
     void Message(const std::string& text);
     void Warning(std::size_t position, const std::string& text);
     int LineAt(std::size_t position) const;
+    // LineAt for positions that only grow, as entities are read: it counts on from the last one
+    // instead of from the start, so a map of many entities is not read over and over.
+    int LineAtOnward(std::size_t position);
 
     std::ostream& out;
     std::ostream& err;
@@ -76,6 +79,8 @@ class MapReader {
     std::size_t entityIndex = 0;
     std::size_t brushIndex = 0;
     std::size_t polygonCount = 0;
+    std::size_t linesCountedTo = 0;
+    int lineAtCounted = 1;
     // The innermost message of a failure and where it happened, for the located line on `err`.
     std::string firstError;
     std::size_t firstErrorPosition = 0;

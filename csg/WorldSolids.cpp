@@ -18,6 +18,27 @@ WorldSolids::WorldSolids(std::vector<ConvexSolid> list) : solids(std::move(list)
     }
 }
 
+std::optional<WorldSolids> WorldSolids::OfMap(const std::vector<MapEntity>& entities) {
+    if (entities.empty()) {
+        return std::nullopt;
+    }
+    std::vector<ConvexSolid> solids;
+    for (const Brush& brush : entities.front().brushes) {
+        if (std::optional<ConvexSolid> solid = ConvexSolid::FromBrush(brush)) {
+            solids.push_back(std::move(*solid));
+        }
+    }
+    if (solids.empty()) {
+        return std::nullopt;
+    }
+    return WorldSolids(std::move(solids));
+}
+
+bool WorldSolids::OutsideBox(const Vector3& point) const {
+    return point.x < low.x || point.y < low.y || point.z < low.z || point.x > high.x || point.y > high.y ||
+           point.z > high.z;
+}
+
 std::vector<const ConvexSolid*> WorldSolids::Near(const Vector3& from, const Vector3& to) const {
     const double reach = 2 * lookAside;
     const Vector3 nearLow{std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,

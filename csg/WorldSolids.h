@@ -5,8 +5,10 @@
 #pragma once
 
 #include "ConvexSolid.h"
+#include "MapEntity.h"
 #include "Vector3.h"
 
+#include <optional>
 #include <vector>
 
 class WorldSolids {
@@ -17,12 +19,17 @@ class WorldSolids {
 
     // `solids` must not be empty.
     explicit WorldSolids(std::vector<ConvexSolid> solids);
+    // The solids of the first entity's brushes (MapEntity::brushes, kept by the reader) that
+    // enclose a volume; nothing when there is none, or no entity.
+    static std::optional<WorldSolids> OfMap(const std::vector<MapEntity>& entities);
 
     const std::vector<ConvexSolid>& Solids() const { return solids; }
     // The box round every solid.
     const Vector3& Low() const { return low; }
     const Vector3& High() const { return high; }
 
+    // True when the point lies beyond the box round every solid, where nothing can wall it in.
+    bool OutsideBox(const Vector3& point) const;
     // True when the point lies inside a brush, or where brushes meet with brush on every side.
     bool Inside(const Vector3& point) const;
     // True when the straight line crosses no brush and runs nowhere between brushes that meet;

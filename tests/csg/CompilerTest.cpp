@@ -217,6 +217,12 @@ TEST(CsgCompiler, UnorderablePolygonStopsWithStatus3) {
 // The program itself: what reaches the real standard output and error, and the exit status.
 TEST(CsgProgram, RealProgramStreamsAndStatus) {
     const std::string usage = "csg in out\nin\t- MAP file\n";
+    // goodMap is a world alone, without a player or a goal; the world's "{" is on line 1.
+    const std::string lacking =
+        "level.map:1: warning: no player_spawn: the level has no player, and the game "
+        "is over as soon as it starts\n"
+        "level.map:1: warning: no level_end: the level has no goal, and nobody can "
+        "complete it\n";
     struct Case {
         const char* label;
         std::string arguments;
@@ -227,7 +233,7 @@ TEST(CsgProgram, RealProgramStreamsAndStatus) {
         bool writesLevel;
     } cases[] = {
         {"success", "level.map", goodMap, 0,
-         "Parsing level.map...\nEntities:\t1\nPolygons:\t6\nTextures:\t1\n", "", true},
+         "Parsing level.map...\nEntities:\t1\nPolygons:\t6\nTextures:\t1\n", lacking, true},
         {"usage", "", goodMap, 1, usage, "", false},
         {"help", "--help", goodMap, 0, usage, "", false},
         {"short help", "-h", goodMap, 0, usage, "", false},
@@ -239,11 +245,16 @@ TEST(CsgProgram, RealProgramStreamsAndStatus) {
          "Parsing level.map...\nEntities:\t0\nPolygons:\t0\nTextures:\t0\n"
          "Unable to find WAD files used in map!\n",
          "level.map: the map holds no entity\n", false},
-        // An entity outside every brush leaks where it stands: a warning, and still a level.
+        // An entity outside every brush leaks where it stands: warnings, and still a level. The
+        // entity's "{" is on line 13, after the world's twelve.
         {"leak", "level.map", goodMap + "{\n\"classname\" \"target\"\n\"origin\" \"1000 -2000 3000\"\n}\n", 0,
          "Parsing level.map...\nEntities:\t2\nPolygons:\t6\nTextures:\t1\n",
-         "level.map: warning: leak: target at (1000 -2000 3000) can reach the outside near (1000 -2000 "
-         "3000)\n",
+         lacking +
+             "level.map:13: warning: target at (1000 -2000 3000) lies outside the world's box, from (0 0 0) "
+             "to "
+             "(64 64 64)\n"
+             "level.map: warning: leak: target at (1000 -2000 3000) can reach the outside near (1000 -2000 "
+             "3000)\n",
          true},
     };
     for (const Case& c : cases) {

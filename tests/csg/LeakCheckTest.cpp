@@ -137,6 +137,14 @@ Vector3 Origin(const std::string& text) {
     return p;
 }
 
+// The leak check's part of standard error: without the warnings about single entities, which
+// point at a line of the map (the leak's warning does not) and have tests of their own
+// (EntityCheckTest.cpp).
+std::string LeakPart(const std::string& err) {
+    static const std::regex located(R"(level\.map:\d+: warning: .*\n)");
+    return std::regex_replace(err, located, "");
+}
+
 struct Case {
     const char* label;
     std::string map;
@@ -209,13 +217,14 @@ TEST(CsgLeakCheck, WarnsAndWritesTheWayOutExactlyWhenTheLevelLeaks) {
         RunResult run = RunCompiler(dir.Path(), {"level.map"});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_TRUE(dir.Exists("level.cmf"));
+        const std::string leakPart = LeakPart(run.err);
         if (c.className.empty()) {
-            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(leakPart, "") << run.err;
             EXPECT_FALSE(dir.Exists("level.pts"));
             continue;
         }
         std::smatch found;
-        ASSERT_TRUE(std::regex_match(run.err, found, warning)) << run.err;
+        ASSERT_TRUE(std::regex_match(leakPart, found, warning)) << run.err;
         EXPECT_EQ(found[1], c.className);
         EXPECT_EQ(found[2], c.origin);
         ASSERT_TRUE(dir.Exists("level.pts"));
