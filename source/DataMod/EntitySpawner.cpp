@@ -1,5 +1,6 @@
 #include "EntitySpawner.h"
 
+#include "EntityClasses.h"
 #include "Level.h"
 
 #include "behaviour/BehaviourBlock.h"
@@ -17,7 +18,7 @@ namespace {
 // Applies each "origin" pair of the entity in file order.
 template <typename Apply> void ForEachOrigin(const LevelEntity& entity, float unitScale, Apply apply) {
     for (std::size_t i = 0; i < entity.keys.size() && i < entity.values.size(); ++i) {
-        if (entity.keys[i] == "origin") {
+        if (entity.keys[i] == entity_key::origin) {
             apply(EntitySpawner::OriginToPosition(entity.values[i], unitScale));
         }
     }
@@ -55,17 +56,17 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
     };
 
     for (const LevelEntity& entity : level.Entities()) {
-        if (entity.className == "coin") {
+        if (entity.className == entity_class::coin) {
             if (objects::GameObject* coin = create("Coin", objects::KindCoin)) {
                 coin->scale = {0.1f, 0.1f, 0.1f};
                 ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { coin->position = p; });
             }
-        } else if (entity.className == "level_end") {
+        } else if (entity.className == entity_class::levelEnd) {
             if (objects::GameObject* goal = create("Goal", objects::KindGoal)) {
                 goal->scale = {3.0f, 3.0f, 3.0f};
                 ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { goal->position = p; });
             }
-        } else if (entity.className == "player_spawn") {
+        } else if (entity.className == entity_class::playerSpawn) {
             if (objects::GameObject* player = create("Player", objects::KindPlayer)) {
                 player->opensDoors = true;
                 ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) {
@@ -73,7 +74,7 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
                     player->respawnPoint = p;
                 });
             }
-        } else if (entity.className == "target") {
+        } else if (entity.className == entity_class::target) {
             if (objects::GameObject* turret = create("RedTarget", objects::KindEnemy)) {
                 turret->scale = {0.01f, 0.01f, 0.01f};
                 behaviour::BlockOf(*turret).mover = std::make_unique<behaviour::Mover>(turret);
@@ -82,7 +83,7 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
                 // constructor put it.
                 ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) { turret->position = p; });
             }
-        } else if (entity.className == "watcher") {
+        } else if (entity.className == entity_class::watcher) {
             ForEachOrigin(entity, unitScale, [&](platform::Vec3 p) {
                 const std::size_t before = world.Objects(objects::KindEnemy)->size();
                 behaviour::SpawnSatelliteCluster(start, p, 2);
