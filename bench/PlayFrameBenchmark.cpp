@@ -80,8 +80,10 @@ void BM_PlayFrameSimulation(benchmark::State& state) {
     walk.mouseDx = 3;
     const float dt = 0.02f;
     Vec3 sink;
+    objects::PlayFrame frame;
+    frame.dt = dt;
     for (auto _ : state) {
-        player.Control(walk, {}, dt);
+        player.Control(frame, walk, {});
         objects::Player::MotionStep(level, players, dt);
         physics.Step(level, bombs, dt);
         for (int r = 0; r < 200; ++r) {
@@ -181,13 +183,16 @@ class EnemyHall {
         clock.TickAt(clock.Start() + clockMs);
         clockMs += 20;
         objects::World& world = h.world();
-        player->Control(walk, {}, dt);
-        behaviour::UpdateBehaviours(dt);
+        objects::PlayFrame frame(world);
+        frame.dt = dt;
+        player->Control(frame, walk, {});
+        behaviour::UpdateBehaviours(frame);
         objects::Player::MotionStep(world.Geometry(), *world.Objects(objects::KindPlayer), dt);
         physics.Step(world.Geometry(), bombs, dt);
         for (auto& o : *world.Objects(objects::KindEnemy)) {
-            o->Update(0, dt);
+            o->Update(frame);
         }
+        // What the frame caused (shots, bursts) is left undrawn: only the simulation is timed.
         world.Sweep();
     }
 

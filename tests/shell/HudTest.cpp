@@ -141,7 +141,7 @@ TEST_F(HudOverPlay, TheBombIconShowsForEveryWeaponButTheLaser) {
     class Beam : public objects::Weapon {
       public:
         Beam() : Weapon(1, 1) {}
-        void Fire(objects::GameObject&, const Vec3&, const Vec3&, Vec3*) override {}
+        void Fire(objects::PlayFrame&, objects::GameObject&, const Vec3&, const Vec3&, Vec3*) override {}
         std::string Name() const override { return "Beam"; }
     };
     objects::Player& player = AddPlayer();
