@@ -1,4 +1,6 @@
 // Veltrane: the program entry. Starts the framework with the game's callbacks and runs it.
+#include "DataMod/Exception.h"
+#include "DataMod/Level.h"
 #include "DataMod/ObjectFactories.h"
 #include "behaviour/FlockRegistry.h"
 #include "behaviour/SatelliteRegistry.h"
@@ -14,6 +16,8 @@
 #include "platform/Replaceable.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
     // Every process-wide object of the game, made here and gone when the program ends; the
@@ -32,6 +36,20 @@ int main(int argc, char** argv) {
     platform::Framework framework;
     if (std::optional<int> exitCode = framework.Init(argc, argv)) {
         return *exitCode;
+    }
+    // A level of the player's own is read once before any window opens, so that a missing or
+    // damaged file is said at once and the program ends instead of showing the menus.
+    if (const std::string& levelPath = framework.GetOptions().levelPath; !levelPath.empty()) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(levelPath, ec);
+        try {
+            datamod::Level::Check(absolute.string());
+        } catch (const datamod::Exception& e) {
+            std::fprintf(stderr, "Veltrane: %s: cannot play this level: %s\n", levelPath.c_str(),
+                         e.message.c_str());
+            return 1;
+        }
+        game->PlayLevelFile(absolute.string());
     }
     // Said first, so that it explains whatever fails next: every data folder holds the
     // lighting effect, and the game cannot draw without it.

@@ -9,6 +9,9 @@
 #include "objects/PlayFrame.h"
 #include "objects/World.h"
 
+#include <cmath>
+#include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace datamod {
@@ -24,7 +27,34 @@ template <typename Apply> void ForEachOrigin(const LevelEntity& entity, float un
     }
 }
 
+// Turns the player to its "angle", the last one given; it keeps the facing it was made with when
+// there is none or it is not a number. The view starts out settled on that facing.
+void FaceAlongAngle(const LevelEntity& entity, objects::GameObject& player) {
+    for (std::size_t i = 0; i < entity.keys.size() && i < entity.values.size(); ++i) {
+        if (entity.keys[i] != entity_key::angle) {
+            continue;
+        }
+        if (std::optional<platform::Vec3> forward = EntitySpawner::AngleToForward(entity.values[i])) {
+            objects::PhysicsBody& body = player.body;
+            body.forward = body.previousForward = *forward;
+            body.right = platform::Cross(body.up, *forward);
+        }
+    }
+}
+
 } // namespace
+
+std::optional<platform::Vec3> EntitySpawner::AngleToForward(const std::string& value) {
+    std::istringstream in(value);
+    float degrees = 0;
+    if (!(in >> degrees) || !std::isfinite(degrees)) {
+        return std::nullopt;
+    }
+    // Map x stays world x and map y becomes world z, so the editor's 0 (east, +x) and 90
+    // (north, +y) face world +x and +z.
+    const double radians = static_cast<double>(degrees) * std::numbers::pi / 180.0;
+    return platform::Vec3{static_cast<float>(std::cos(radians)), 0, static_cast<float>(std::sin(radians))};
+}
 
 platform::Vec3 EntitySpawner::OriginToPosition(const std::string& value, float unitScale) {
     std::istringstream in(value);
@@ -73,6 +103,7 @@ std::vector<SpawnedObject> EntitySpawner::Spawn(const Level& level) {
                     player->position = p;
                     player->respawnPoint = p;
                 });
+                FaceAlongAngle(entity, *player);
             }
         } else if (entity.className == entity_class::target) {
             if (objects::GameObject* turret = create("RedTarget", objects::KindEnemy)) {

@@ -8,6 +8,7 @@
 
 #include "platform/Math.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class EntitySpawner {
     // third, second) / unitScale. Numbers missing or unreadable from the first bad one on
     // count as 0.
     static platform::Vec3 OriginToPosition(const std::string& value, float unitScale);
+    // An "angle" value (degrees about the up axis, counter-clockwise seen from above the map,
+    // 0 along map x) as the world direction a player_spawn faces; none when it is not a number.
+    static std::optional<platform::Vec3> AngleToForward(const std::string& value);
 };
 
 } // namespace datamod

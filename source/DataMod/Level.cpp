@@ -151,6 +151,11 @@ Level::Level(const std::vector<std::uint8_t>& bytes, platform::Device* device,
 
 Level::~Level() = default;
 
+void Level::Check(const std::string& path) {
+    Level level;
+    level.Read(ReadFile(path));
+}
+
 void Level::Read(const std::vector<std::uint8_t>& bytes) {
     CmfCursor in(bytes);
     in.where = "header";

@@ -46,6 +46,9 @@ class Level {
     Level(const std::vector<std::uint8_t>& bytes, platform::Device* device, const TextureLoader& loadTexture);
     ~Level();
     Level(const Level&) = delete;
+    // Reads the file as loading it would and throws the same Exception when it does not open or
+    // is damaged; makes no object and touches no device.
+    static void Check(const std::string& path);
     Level& operator=(const Level&) = delete;
 
     const std::array<std::uint8_t, 4>& Magic() const { return magic; }
@@ -74,6 +77,7 @@ class Level {
     const std::vector<platform::Texture*>& Textures() const { return textures; }
 
   private:
+    Level() = default;
     void Read(const std::vector<std::uint8_t>& bytes);
     void CreateVertexBuffers(platform::Device& device);
     void LoadTextures(const TextureLoader& loadTexture);

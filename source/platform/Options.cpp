@@ -39,6 +39,8 @@ const char* OptionsUsage() {
            "  --trace=FILE             write what happens, frame by frame, to FILE\n"
            "  --record-input=FILE      record the keyboard and mouse input to FILE\n"
            "  --play-input=FILE        play the input of FILE instead of the keyboard and mouse\n"
+           "  --level=FILE             play the compiled level FILE (a .cmf from csg) straight after the\n"
+           "                           logo, then go to the menu\n"
            "  --help                   show this list and exit\n"
            "Without a display the game runs offscreen and needs --frames (see scripts/play).\n";
 }
@@ -135,6 +137,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
                 return false;
             }
             out.playInputPath = value;
+        } else if (name == "--level") {
+            if (!needValue()) {
+                return false;
+            }
+            out.levelPath = value;
         } else {
             error = "unknown option '" + arg + "'";
             return false;

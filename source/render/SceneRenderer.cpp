@@ -214,7 +214,11 @@ void SceneRenderer::DrawText(const Camera&, const SceneText& text) {
         line(buffer, 0, 300);
     }
     if (levelCompleteBanner) {
-        std::snprintf(buffer, sizeof buffer, "Level %d Complete!", text.levelIndex + 1);
+        if (text.levelIndex >= 0) {
+            std::snprintf(buffer, sizeof buffer, "Level %d Complete!", text.levelIndex + 1);
+        } else {
+            std::snprintf(buffer, sizeof buffer, "Level Complete!");
+        }
         line(buffer, 400, 300);
     }
     if (showFps) {

@@ -38,7 +38,7 @@ struct SceneText {
     platform::Font* font = nullptr;
     int shownScore = 0;
     int doughnuts = 0;
-    int levelIndex = 0;
+    int levelIndex = 0; // 0..2; -1: a level file of the player's own (--level)
     float fps = 0;
 };
 

@@ -172,7 +172,7 @@ void Game::FrameMove(double time, float elapsed) {
         break;
     case GameState::Logo:
         if (time > 1.0) {
-            SetState(GameState::EnterTitle);
+            SetState(levelFile.empty() ? GameState::EnterTitle : GameState::LoadLevel);
         }
         break;
     case GameState::EnterTitle:
@@ -409,7 +409,7 @@ void Game::UpdatePlaying(double time, float elapsed) {
 
 void Game::UpdateLevelComplete(double time, float elapsed) {
     if (stateDeadline <= time) {
-        if (levelIndex == 2) {
+        if (levelIndex == 2 || !levelFile.empty()) {
             FinishGame();
         } else {
             AdvanceLevel(levelIndex + 1);
@@ -502,6 +502,7 @@ void Game::EndLevel() {
 
 void Game::ReturnToMenu(int dialog) {
     EndLevel();
+    levelFile.clear();
     levelIndex = 0;
     SetState(GameState::EnterMenu);
     menus.ShowDialog(dialog);
@@ -518,6 +519,7 @@ void Game::AdvanceLevel(int n) {
 
 void Game::FinishGame() {
     EndLevel();
+    levelFile.clear();
     levelIndex = 0;
     SetState(GameState::EnterWin);
     score = shownScore = doughnuts = 0;
@@ -526,6 +528,7 @@ void Game::FinishGame() {
 
 void Game::LoseGame() {
     EndLevel();
+    levelFile.clear();
     levelIndex = 0;
     SetState(GameState::EnterGameOver);
     score = shownScore = doughnuts = 0;
@@ -554,18 +557,31 @@ void Game::DeleteLevel() {
 }
 
 void Game::StartLevel() {
-    std::string name = LevelFileName(levelIndex);
+    std::string name = levelFile.empty() ? LevelFileName(levelIndex) : levelFile;
     std::string path = name;
     std::string found;
-    if (platform::FindMediaFile(name, found)) {
+    if (levelFile.empty() && platform::FindMediaFile(name, found)) {
         path = found;
     }
     try {
         LoadLevelFile(path);
     } catch (const datamod::Exception& e) {
         Trace("level load failed " + platform::DisplayPath(name) + ": " + e.message);
+        if (!levelFile.empty()) {
+            // The player asked for this level alone: say why it cannot be played and stop.
+            std::fprintf(stderr, "Veltrane: %s: cannot play this level: %s\n", levelFile.c_str(),
+                         e.message.c_str());
+            if (auto* fw = platform::Framework::Current()) {
+                fw->Shutdown(1);
+            }
+            levelFile.clear();
+        }
         SetState(GameState::EnterMenu);
         return;
+    }
+    if (!levelFile.empty()) {
+        // No menu came first to start the music.
+        SoundSystem::Get().StartMusic();
     }
     Trace("level loaded " + platform::DisplayPath(name));
     auto& players = *World::Get().Objects(KindPlayer);

@@ -107,6 +107,13 @@ class Game : public platform::Replaceable<Game> {
     // The level file of an index 0..2: "levels\new_level0.cmf" ...
     static std::string LevelFileName(int index);
 
+    // Plays the compiled level at path straight after the logo, as the only level: its goal
+    // leads to the win screen, death to the game-over screen, and either to the menus, whose
+    // levels stay as they are. A level that does not load then ends the program with status 1.
+    void PlayLevelFile(const std::string& path) { levelFile = path; }
+    // Whether the level in play (or about to be) is such a file rather than one of the game's.
+    bool PlayingLevelFile() const { return !levelFile.empty(); }
+
     // The level the next start loads, 0..2 (the setup dialog's slider sets it).
     int LevelNumber() const { return levelIndex; }
     void SelectLevel(int index) { levelIndex = index; }
@@ -171,6 +178,7 @@ class Game : public platform::Replaceable<Game> {
 
     GameState state = GameState::Boot;
     int levelIndex = 0;
+    std::string levelFile; // a level of the player's own, played instead of the game's
     int score = 0;
     int shownScore = 0;
     int doughnuts = 0;

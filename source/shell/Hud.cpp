@@ -97,7 +97,8 @@ void Hud::Render(platform::Device&, double, float) {
         Draw(Gauge, gaugeImages[gaugeStep - 1], {panelPosition.x - 40, panelPosition.y, 0}, GaugeColor);
     }
 
-    if (game.LevelNumber() != 0) {
+    // The tutorial's places are the first level's; a level of the player's own has none.
+    if (game.LevelNumber() != 0 || game.PlayingLevelFile()) {
         return;
     }
     auto near = [&](const platform::Vec3& point, float squared) {

@@ -39,7 +39,7 @@ void PlayView::Render(platform::Device& device, double time, float elapsed) {
     text.font = font.get();
     text.shownScore = game.ShownScore();
     text.doughnuts = game.Doughnuts();
-    text.levelIndex = game.LevelNumber();
+    text.levelIndex = game.PlayingLevelFile() ? -1 : game.LevelNumber();
     auto* fw = platform::Framework::Current();
     text.fps = fw ? fw->Fps() : 0.0f;
     render::SceneRenderer::Get().Render(device, time, elapsed, game.GetCamera(), text, game.CurrentLevel(),

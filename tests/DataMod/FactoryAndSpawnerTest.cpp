@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <typeindex>
 
 using namespace shell;
@@ -104,6 +105,29 @@ TEST(OriginConversion, SwapsTheLastTwoNumbersAndScales) {
     }
 }
 
+TEST(EntitySpawnerAngle, AnAngleIsTheWayTheSpawnFacesOnTheFloor) {
+    struct Case {
+        const char* value;
+        std::optional<Vec3> forward;
+    };
+    // Editors write 0 for map +x and 90 for map +y, which is world +z.
+    const Case cases[] = {
+        {"0", Vec3{1, 0, 0}},    {"90", Vec3{0, 0, 1}},   {"270", Vec3{0, 0, -1}},
+        {"-90", Vec3{0, 0, -1}}, {"180", Vec3{-1, 0, 0}}, {" 45 ", Vec3{0.707107f, 0, 0.707107f}},
+        {"", std::nullopt},      {"east", std::nullopt},  {"nan", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::optional<Vec3> f = datamod::EntitySpawner::AngleToForward(c.value);
+        ASSERT_EQ(f.has_value(), c.forward.has_value());
+        if (f) {
+            EXPECT_NEAR(f->x, c.forward->x, 1e-6f);
+            EXPECT_EQ(f->y, 0);
+            EXPECT_NEAR(f->z, c.forward->z, 1e-6f);
+        }
+    }
+}
+
 // Levels made of a world square and the given entities, loaded through the World.
 class EntitySpawner : public ObjectFactory {
   protected:
@@ -128,6 +152,36 @@ class EntitySpawner : public ObjectFactory {
     }
     testing_support::ScratchFolder dir;
 };
+
+TEST_F(EntitySpawner, APlayerSpawnFacesItsAngleFromTheStartOrAlongZWithoutOne) {
+    struct Case {
+        const char* angle; // null: no angle key
+        Vec3 forward, right;
+    };
+    const Case cases[] = {{nullptr, {0, 0, 1}, {1, 0, 0}},
+                          {"0", {1, 0, 0}, {0, 0, -1}},
+                          {"270", {0, 0, -1}, {-1, 0, 0}},
+                          {"sideways", {0, 0, 1}, {1, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle ? c.angle : "none");
+        std::vector<std::pair<std::string, std::string>> keys = {{"origin", "0 0 64"}};
+        if (c.angle) {
+            keys.emplace_back("angle", c.angle);
+        }
+        ASSERT_NE(Load({CmfBuilder::Point("player_spawn", keys)}), nullptr);
+        ASSERT_EQ(List(KindPlayer).size(), 1u);
+        const objects::PhysicsBody& body = List(KindPlayer)[0]->body;
+        for (const Vec3& v : {body.forward, body.previousForward}) {
+            EXPECT_NEAR(v.x, c.forward.x, 1e-6f);
+            EXPECT_NEAR(v.y, c.forward.y, 1e-6f);
+            EXPECT_NEAR(v.z, c.forward.z, 1e-6f);
+        }
+        EXPECT_NEAR(body.right.x, c.right.x, 1e-6f);
+        EXPECT_NEAR(body.right.z, c.right.z, 1e-6f);
+        h.game().DeleteLevel();
+        h.world().RemoveAll();
+    }
+}
 
 struct SpawnCase {
     const char* name;
