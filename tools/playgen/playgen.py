@@ -31,6 +31,9 @@ class Script:
         self.heading = 0.0  # radians
         self.pitch = 0.0  # radians, up positive
         self.x = self.z = 0.0
+        # Whether the script knows the player's place: not after the gravity beam, which drops the
+        # player onto a wall and makes its walks climb (until the next level's start).
+        self.known = True
 
     # -- bookkeeping
     def options(self):
@@ -79,6 +82,7 @@ class Script:
     def start_level(self, x, z, note=None):
         """A new player at (x, z) facing +z; its first second turns nothing."""
         self.x, self.z, self.heading = x, z, 0.0
+        self.known = True
         if note:
             self.comment(note)
 
@@ -98,8 +102,9 @@ class Script:
             self.pitch -= counts * step
             self.frame += 2
 
-    def walk(self, units, keys=("W",), note=None):
-        """Walks straight ahead; returns the frames it took."""
+    def walk(self, units, keys=("W",), note=None, expect=True):
+        """Walks straight ahead; returns the frames it took. With `expect`, notes where the walk
+        ends (not when a wall ends it first)."""
         frames = int(round(units / (WALK_SPEED * self.motion_dt)))
         if frames <= 0:
             return 0
@@ -107,12 +112,15 @@ class Script:
         moved = frames * WALK_SPEED * self.motion_dt
         self.x += moved * math.sin(self.heading)
         self.z += moved * math.cos(self.heading)
-        self.expect()
+        if expect:
+            self.expect()
         return frames
 
     def expect(self):
-        """Notes where the player should stand now, for comparing with a trace."""
-        self.lines.append("# expect frame %d at %.2f %.2f" % (self.frame, self.x, self.z))
+        """Notes where the player should stand now, for comparing with a trace (the end-to-end
+        test of the playthrough does, within 0.3 units), while the script knows it."""
+        if self.known:
+            self.lines.append("# expect frame %d at %.2f %.2f" % (self.frame, self.x, self.z))
 
     def bump(self, degrees, wall, extra=0.6, note=None):
         """Walks along a heading of 0, 90, 180 or -90 degrees into the wall at coordinate
@@ -122,7 +130,7 @@ class Script:
         ahead = {0: ("z", 1), 90: ("x", 1), 180: ("z", -1), -180: ("z", -1), -90: ("x", -1)}
         axis, sign = ahead[degrees]
         here = self.z if axis == "z" else self.x
-        self.walk(abs(wall - here) + extra)
+        self.walk(abs(wall - here) + extra, expect=False)
         stop = wall - sign * WALL_STOP
         if axis == "z":
             self.z = stop
@@ -154,6 +162,7 @@ class Script:
     def beam(self, note=None):
         """The gravity beam; the view turns for a second in which the mouse does nothing."""
         self.click("right", note)
+        self.known = False
         self.wait(BLEND_FRAMES + 2)
 
 
