@@ -3,12 +3,11 @@
 // end; the fall of more than thirty units along the corridor kills on landing, the game-over
 // screen follows and then the menu.
 #include "E2eRunner.h"
+#include "TraceLines.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -39,22 +38,15 @@ TEST(GameOverE2E, AFallTheLengthOfTheCorridorKillsAndTheMenuFollowsTheGameOverSc
 
     // The play lines up to the end: whole health all the way, gravity along +x at the last,
     // the player far down the corridor, and no line after the fall.
-    std::istringstream in(trace.substr(0, over));
     float lastX = 0, upX = 0, firstFallingX = 0;
-    int lines = 0, health = 0;
-    for (std::string line; std::getline(in, line);) {
-        int frame = 0;
-        double time = 0;
-        float x = 0, y = 0, z = 0, ux = 0, uy = 0, uz = 0;
-        if (std::sscanf(line.c_str(), "frame %d time %lf: player %f %f %f up %f %f %f health %d", &frame,
-                        &time, &x, &y, &z, &ux, &uy, &uz, &health) == 9) {
-            ++lines;
-            EXPECT_EQ(health, 100) << line;
-            if (ux == 1.0f && upX != 1.0f) {
-                firstFallingX = x;
-            }
-            lastX = x, upX = ux;
+    int lines = 0;
+    for (const e2e::PlayLine& p : e2e::PlayerLines(trace.substr(0, over))) {
+        ++lines;
+        EXPECT_EQ(p.health, 100) << "frame " << p.frame;
+        if (p.upX == 1.0f && upX != 1.0f) {
+            firstFallingX = p.x;
         }
+        lastX = p.x, upX = p.upX;
     }
     ASSERT_GT(lines, 10);
     EXPECT_EQ(upX, 1.0f) << "gravity toward the corridor's far end (its wall faces +x)";

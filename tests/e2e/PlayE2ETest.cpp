@@ -3,47 +3,22 @@
 // into the floor. The trace's player lines say where the player went; three screenshots show the
 // beam, the burst and the view from the wall, each against a shot of the same place without it.
 #include "E2eRunner.h"
+#include "TraceLines.h"
 #include "platform/Image.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// One "player ..." line of the trace.
-struct PlayerLine {
-    float x = 0, y = 0, z = 0, upX = 0, upY = 0, upZ = 0;
-    int health = 0, bombs = 0;
-};
-
-// The player lines of a trace by frame number.
-std::map<int, PlayerLine> PlayerLines(const std::string& trace) {
-    std::map<int, PlayerLine> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        int frame = 0, score = 0, doughnuts = 0, enemies = 0;
-        double time = 0;
-        PlayerLine p;
-        if (std::sscanf(
-                line.c_str(),
-                "frame %d time %lf: player %f %f %f up %f %f %f health %d score %d doughnuts %d enemies "
-                "%d bombs %d",
-                &frame, &time, &p.x, &p.y, &p.z, &p.upX, &p.upY, &p.upZ, &p.health, &score, &doughnuts,
-                &enemies, &p.bombs) == 13) {
-            lines[frame] = p;
-        }
-    }
-    return lines;
-}
 
 // Screenshots: frame → the name the run saves it under.
 const std::map<int, std::string> shots{
@@ -66,20 +41,20 @@ class PlayE2E : public ::testing::Test {
             }
             return launch;
         });
-        lines = PlayerLines(e2e::ReadFile(run->Folder() / "trace.txt"));
+        lines = e2e::PlayerLines(e2e::ReadFile(run->Folder() / "trace.txt"));
     }
     static void TearDownTestSuite() { run.reset(); }
 
     void SetUp() override { ASSERT_EQ(run->Result().exitCode, 0) << run->Result().errors; }
 
     // The player line of a frame; fails the test when the trace has none.
-    static PlayerLine At(int frame) {
-        auto found = lines.find(frame);
-        if (found == lines.end()) {
+    static e2e::PlayLine At(int frame) {
+        const std::optional<e2e::PlayLine> found = e2e::PlayLineAt(lines, frame);
+        if (!found) {
             ADD_FAILURE() << "no player line at frame " << frame;
             return {};
         }
-        return found->second;
+        return *found;
     }
 
     static platform::Image Shot(const std::string& name) {
@@ -87,11 +62,11 @@ class PlayE2E : public ::testing::Test {
     }
 
     static std::unique_ptr<e2e::SharedRun> run;
-    static std::map<int, PlayerLine> lines;
+    static std::vector<e2e::PlayLine> lines;
 };
 
 std::unique_ptr<e2e::SharedRun> PlayE2E::run;
-std::map<int, PlayerLine> PlayE2E::lines;
+std::vector<e2e::PlayLine> PlayE2E::lines;
 
 // Pixels in rows y0..y1 (and columns x0..x1, all of them by default) of the image for which
 // `match` (r, g, b) holds.
@@ -122,7 +97,7 @@ constexpr float spawnX = 13.25f, standingY = 20.8125f, spawnZ = -22.0f, walkPerF
 
 TEST_F(PlayE2E, ThePlayerStandsAtItsSpawnUntilItMoves) {
     for (int frame : {60, 70, 80, 90}) {
-        PlayerLine p = At(frame);
+        e2e::PlayLine p = At(frame);
         EXPECT_FLOAT_EQ(p.x, spawnX) << frame;
         EXPECT_FLOAT_EQ(p.y, standingY) << frame;
         EXPECT_FLOAT_EQ(p.z, spawnZ) << frame;
@@ -148,7 +123,7 @@ TEST_F(PlayE2E, AJumpRisesAndLandsOnce) {
 }
 
 TEST_F(PlayE2E, WalkingMovesAlongTheViewAtThreeUnitsASecond) {
-    PlayerLine from = At(150), to = At(160);
+    e2e::PlayLine from = At(150), to = At(160);
     EXPECT_NEAR(to.z - from.z, 10 * walkPerFrame, 1e-4f);
     EXPECT_FLOAT_EQ(to.x, from.x);
     EXPECT_FLOAT_EQ(to.y, from.y);
@@ -157,15 +132,15 @@ TEST_F(PlayE2E, WalkingMovesAlongTheViewAtThreeUnitsASecond) {
 
 TEST_F(PlayE2E, TheGravityBeamMakesTheWallAheadTheFloor) {
     for (int frame : {180, 200, 230}) {
-        PlayerLine p = At(frame);
+        e2e::PlayLine p = At(frame);
         EXPECT_EQ(p.upX, 0.0f) << frame;
         EXPECT_EQ(p.upY, 0.0f) << frame;
         EXPECT_EQ(p.upZ, -1.0f) << "the wall faces -z; frame " << frame;
     }
-    PlayerLine landed = At(190), later = At(200);
+    e2e::PlayLine landed = At(190), later = At(200);
     EXPECT_GT(landed.z, At(170).z + 0.5f) << "fell toward the wall";
     EXPECT_EQ(later.z, landed.z) << "and stands on it";
-    PlayerLine walked = At(220);
+    e2e::PlayLine walked = At(220);
     EXPECT_GT(walked.y, later.y + 1.0f) << "W walks up the wall, along the old vertical";
     EXPECT_EQ(walked.z, later.z);
 }

@@ -1,49 +1,14 @@
 // The second level fights back: its turrets wait, chase and shoot the player, and a laser shot
 // destroys one for 100 points and a doughnut. Read from the play lines of the trace.
 #include "E2eRunner.h"
+#include "TraceLines.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct PlayLine {
-    int frame = 0;
-    float health = 0;
-    int score = 0, doughnuts = 0, enemies = 0;
-};
-
-// "frame N time T: player x y z up x y z health H score S doughnuts D enemies E bombs B"
-std::vector<PlayLine> PlayLines(const std::string& trace) {
-    std::vector<PlayLine> lines;
-    std::istringstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find(": player ") == std::string::npos) {
-            continue;
-        }
-        PlayLine p;
-        std::istringstream words(line);
-        std::string word;
-        words >> word >> p.frame;
-        while (words >> word) {
-            if (word == "health") {
-                words >> p.health;
-            } else if (word == "score") {
-                words >> p.score;
-            } else if (word == "doughnuts") {
-                words >> p.doughnuts;
-            } else if (word == "enemies") {
-                words >> p.enemies;
-            }
-        }
-        lines.push_back(p);
-    }
-    return lines;
-}
 
 TEST(TurretFightE2E, ATurretWakesChasesAndHurtsThePlayerAndOneShotDestroysIt) {
     e2e::ScratchFolder dir("turret_fight");
@@ -59,11 +24,11 @@ TEST(TurretFightE2E, ATurretWakesChasesAndHurtsThePlayerAndOneShotDestroysIt) {
     const std::string trace = e2e::ReadFile(dir / "trace.txt");
     ASSERT_NE(trace.find("state Playing"), std::string::npos) << trace;
     ASSERT_NE(trace.find("level loaded levels/new_level1.cmf"), std::string::npos) << trace;
-    const std::vector<PlayLine> lines = PlayLines(trace);
+    const std::vector<e2e::PlayLine> lines = e2e::PlayerLines(trace);
     ASSERT_FALSE(lines.empty()) << trace;
 
     bool hurtBeforeTheShot = false;
-    for (const PlayLine& p : lines) {
+    for (const e2e::PlayLine& p : lines) {
         SCOPED_TRACE(p.frame);
         if (p.frame < 95) { // two seconds of play from frame 55
             EXPECT_EQ(p.health, 100) << "the turrets wait two seconds";
