@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,63 @@ TEST(InstallE2E, TheInstalledCsgCompilesAMapInTheCurrentFolder) {
     EXPECT_FALSE(compiled.empty());
     EXPECT_EQ(compiled, e2e::ReadFile(e2e::GameFolder() / "levels/new_level0.cmf"))
         << "the same level the build compiled";
+}
+
+// A level designer's part of the install: the WAD tool beside csg, and under share/veltrane the
+// textures' archive the maps name, the entity definitions and the editor's configuration. The
+// installed csg compiles the installed starting map with the installed archive and warns of
+// nothing; the installed wadgen packs a texture of one's own that csg then uses.
+TEST(InstallE2E, TheDesignersFilesLandAndMakeALevel) {
+    Installed installed;
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    const fs::path root = installed.Root();
+    const fs::path share = root / "share/veltrane";
+    for (const char* file :
+         {"bin/csg", "bin/wadgen", "share/veltrane/maps/veltrane.wad", "share/veltrane/editor/veltrane.fgd",
+          "share/veltrane/editor/GameConfig.cfg", "share/veltrane/editor/CompilationProfiles.cfg",
+          "share/veltrane/editor/initial.map"}) {
+        EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
+    }
+    EXPECT_EQ(e2e::ReadFile(share / "maps/veltrane.wad"),
+              e2e::ReadFile(fs::path(VELTRANE_SOURCE_DIR) / "maps/veltrane.wad"));
+
+    // The starting map names maps/veltrane.wad, as an editor writes it relative to its game path;
+    // csg takes the archive by its file name from the folder it compiles in.
+    e2e::ScratchFolder designer("designer");
+    const std::string room = e2e::ReadFile(share / "editor/initial.map");
+    ASSERT_NE(room.find("\"wad\" \"maps/veltrane.wad\""), std::string::npos) << room;
+    fs::copy_file(share / "editor/initial.map", designer / "room.map");
+    fs::copy_file(share / "maps/veltrane.wad", designer / "veltrane.wad");
+    e2e::GameLaunch csg;
+    csg.binary = root / "bin/csg";
+    csg.workingFolder = designer.Path();
+    csg.args = {"room.map"};
+    e2e::GameRun compiled = e2e::Run(csg);
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.output << compiled.errors;
+    EXPECT_EQ(compiled.errors, "") << "no warning for the starting map";
+    EXPECT_FALSE(e2e::ReadFile(designer / "room.cmf").empty());
+
+    // A texture of one's own: a copy of an installed level texture under a new name.
+    fs::copy_file(share / "game/textures/crate.png", designer / "rust.png");
+    e2e::GameLaunch wadgen;
+    wadgen.binary = root / "bin/wadgen";
+    wadgen.workingFolder = designer.Path();
+    wadgen.args = {"mine.wad", "rust.png"};
+    e2e::GameRun packed = e2e::Run(wadgen);
+    ASSERT_EQ(packed.exitCode, 0) << packed.errors;
+    std::string rusty = room;
+    rusty.replace(rusty.find("maps/veltrane.wad"), std::string("maps/veltrane.wad").size(), "mine.wad");
+    for (const std::string texture : {"floor_metal", "ceiling_grid", "wall_panel"}) {
+        for (std::size_t at = rusty.find(texture); at != std::string::npos; at = rusty.find(texture, at)) {
+            rusty.replace(at, texture.size(), "rust");
+        }
+    }
+    { std::ofstream(designer / "rusty.map") << rusty; }
+    csg.args = {"rusty.map"};
+    e2e::GameRun rustyRun = e2e::Run(csg);
+    ASSERT_EQ(rustyRun.exitCode, 0) << rustyRun.output << rustyRun.errors;
+    EXPECT_NE(rustyRun.output.find("Textures:\t1\n"), std::string::npos) << rustyRun.output;
+    EXPECT_FALSE(e2e::ReadFile(designer / "rusty.cmf").empty());
 }
 
 } // namespace
