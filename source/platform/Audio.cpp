@@ -24,7 +24,7 @@ std::string LocalPath(std::string p) {
 class SilentAudio : public AudioSystem {
   public:
     explicit SilentAudio(int channels)
-        : AudioSystem(channels), volumes(channels, 1.0f), looping(channels, false) {}
+        : AudioSystem(channels), volumes(channels, 1.0f), looping(channels, false), paused(channels, false) {}
 
     int CreateSound(const std::string& path, bool loop) override {
         std::string p = LocalPath(path);
@@ -61,6 +61,14 @@ class SilentAudio : public AudioSystem {
     float ChannelVolume(int channel) const override {
         return (channel >= 0 && channel < channels) ? volumes[channel] : 0.0f;
     }
+    void SetChannelPaused(int channel, bool pause) override {
+        if (channel >= 0 && channel < channels) {
+            paused[channel] = pause;
+        }
+    }
+    bool ChannelPaused(int channel) const override {
+        return channel >= 0 && channel < channels && paused[channel];
+    }
     void Update() override {}
     void Close() override { sounds.clear(); }
     bool IsSilent() const override { return true; }
@@ -73,6 +81,7 @@ class SilentAudio : public AudioSystem {
     std::vector<Sound> sounds;
     std::vector<float> volumes;
     std::vector<bool> looping;
+    std::vector<bool> paused;
     int next = 0;
 };
 
@@ -125,6 +134,14 @@ class MixerAudio : public AudioSystem {
             return 0.0f;
         }
         return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+    }
+    void SetChannelPaused(int channel, bool pause) override {
+        if (open && channel >= 0 && channel < channels) {
+            pause ? Mix_Pause(channel) : Mix_Resume(channel);
+        }
+    }
+    bool ChannelPaused(int channel) const override {
+        return open && channel >= 0 && channel < channels && Mix_Paused(channel) != 0;
     }
     void Update() override {} // the mixer runs on its own thread
     void Close() override {

@@ -32,6 +32,10 @@ class AudioSystem {
     // 0 silent to 1 full; ignored for channels that do not exist.
     virtual void SetChannelVolume(int channel, float volume) = 0;
     virtual float ChannelVolume(int channel) const = 0;
+    // A paused channel holds its sound where it was until it is resumed; ignored for channels
+    // that do not exist.
+    virtual void SetChannelPaused(int channel, bool paused) = 0;
+    virtual bool ChannelPaused(int channel) const = 0;
     virtual void Update() = 0;
     virtual void Close() = 0;
     virtual bool IsSilent() const = 0;

@@ -237,9 +237,19 @@ bool Framework::ResizeWindow(int width, int height) {
     return backend->ResizeWindow(width, height);
 }
 
+void Framework::HoldClock(bool hold) {
+    clockHeld = hold;
+    if (!opts.fixedDt) {
+        HoldTime(hold);
+    }
+}
+
 void Framework::UpdateClock() {
     if (opts.fixedDt) {
-        time = static_cast<double>(frame) * *opts.fixedDt;
+        if (clockHeld) {
+            ++heldFrames;
+        }
+        time = static_cast<double>(frame - heldFrames) * *opts.fixedDt;
         elapsed = static_cast<float>(*opts.fixedDt);
         SetVirtualTimeMs(static_cast<std::uint32_t>(time * 1000.0 + 0.5));
     } else {

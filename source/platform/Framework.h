@@ -84,6 +84,13 @@ class Framework {
     // size. False for a size that is not positive or without a window.
     bool ResizeWindow(int width, int height);
 
+    // Stops the clock from the next frame on (a paused game): Time() and TimeMs() stand where
+    // they are; released, they go on from there, the held stretch left out. With --fixed-dt
+    // the frames keep their elapsed time, so the first frame after the hold runs exactly as the
+    // frame after the last one before it would have.
+    void HoldClock(bool hold);
+    bool ClockHeld() const { return clockHeld; }
+
     // Seconds since start (virtual with --fixed-dt) and the elapsed time of this frame.
     double Time() const { return time; }
     float ElapsedTime() const { return elapsed; }
@@ -154,6 +161,8 @@ class Framework {
     double time = 0;
     float elapsed = 0;
     std::uint64_t frame = 0;
+    bool clockHeld = false;
+    std::uint64_t heldFrames = 0; // frames of --fixed-dt run while the clock was held
     std::uint32_t startMs = 0;
     std::uint32_t lastMs = 0;
     float fps = 0;

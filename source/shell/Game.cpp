@@ -58,6 +58,8 @@ Game::Game() {
     parts.Add(greenLasers, playStates);
     parts.Add(redSparks, playStates);
     parts.Add(redLasers, playStates);
+    // Over everything of the play screen while the game is paused.
+    parts.Add(pauseView, {GameState::Playing});
 }
 
 Game::~Game() = default;
@@ -194,9 +196,11 @@ void Game::FrameMove(double time, float elapsed) {
         StartLevel();
         break;
     case GameState::Playing:
-        UpdatePlaying(time, elapsed);
-        TracePlay();
-        CursorStep();
+        if (!paused) {
+            UpdatePlaying(time, elapsed);
+            TracePlay();
+            CursorStep();
+        }
         break;
     case GameState::EnterLevelComplete:
         render::SceneRenderer::Get().levelCompleteBanner = true;
@@ -228,7 +232,7 @@ void Game::FrameMove(double time, float elapsed) {
     }
     // The mouse steers the player in play and moves the arrow everywhere else.
     if (auto* fw = platform::Framework::Current()) {
-        fw->SetMouseCaptured(state == GameState::Playing || state == GameState::LevelComplete);
+        fw->SetMouseCaptured((state == GameState::Playing && !paused) || state == GameState::LevelComplete);
     }
 }
 
@@ -458,10 +462,23 @@ void Game::OnKeyboard(int vk, bool down, bool) {
             fw->ToggleFullScreen();
         }
         break;
+    case platform::Vk::Escape:
+        if (console.IsOpen()) {
+            console.Key(vk);
+        } else if (paused && menus.ActiveDialog() != Menus::PauseDialog) {
+            menus.ShowDialog(Menus::PauseDialog); // out of the options, back to the pause menu
+        } else if (paused) {
+            Resume();
+        } else {
+            Pause();
+        }
+        break;
     case platform::Vk::Q:
     case platform::Vk::E:
         if (console.IsOpen()) {
             console.Key(vk);
+        } else if (paused) {
+            break;
         } else if (auto& players = *World::Get().Objects(KindPlayer); !players.empty()) {
             if (auto* player = dynamic_cast<objects::Player*>(players.front().get())) {
                 player->SelectNextWeapon();
@@ -483,16 +500,61 @@ long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessi
                         static_cast<float>(platform::PointParamY(msg.lparam)));
     } else if (msg.id == platform::Msg::ActivateApp) {
         appInactive = msg.wparam == 0;
+        // A player who switches away finds the game waiting.
+        if (appInactive) {
+            Pause();
+        }
     }
     // While the console is open the keyboard types into it; Enter would otherwise also press
     // the dialog's default button behind it.
     bool keyForConsole =
         console.IsOpen() && (msg.id == platform::Msg::KeyDown || msg.id == platform::Msg::KeyUp);
-    noFurtherProcessing = menus.MsgProc(msg, state == GameState::Menu && !keyForConsole);
+    noFurtherProcessing = menus.MsgProc(msg, (state == GameState::Menu || paused) && !keyForConsole);
     return 0;
 }
 
+void Game::Pause() {
+    if (state != GameState::Playing || paused) {
+        return;
+    }
+    paused = true;
+    if (auto* fw = platform::Framework::Current()) {
+        fw->HoldClock(true);
+    }
+    SoundSystem::Get().PauseEffects(true);
+    menus.ShowDialog(Menus::PauseDialog);
+    Trace("paused");
+}
+
+void Game::Resume() {
+    if (!paused) {
+        return;
+    }
+    EndPause();
+    // What the mouse did over the pause menu does not turn the player.
+    Input::Get().DiscardMotion();
+    Trace("resumed");
+}
+
+void Game::EndPause() {
+    if (!paused) {
+        return;
+    }
+    paused = false;
+    if (auto* fw = platform::Framework::Current()) {
+        fw->HoldClock(false);
+    }
+    SoundSystem::Get().PauseEffects(false);
+    menus.ShowDialog(0);
+}
+
+void Game::LeavePausedLevel() {
+    EndPause();
+    ReturnToMenu(0);
+}
+
 void Game::EndLevel() {
+    EndPause();
     DeleteLevel();
     World::Get().RemoveAll();
     camera.target = nullptr;

@@ -9,6 +9,7 @@
 #include "GameState.h"
 #include "Hud.h"
 #include "Menus.h"
+#include "PauseView.h"
 #include "PlayView.h"
 #include "Screens.h"
 
@@ -114,6 +115,15 @@ class Game : public platform::Replaceable<Game> {
     // Whether the level in play (or about to be) is such a file rather than one of the game's.
     bool PlayingLevelFile() const { return !levelFile.empty(); }
 
+    // In play only: everything stands still (the framework's clock and with it the game clock,
+    // the objects, the particles, the effects' sounds), the mouse is free and the pause menu
+    // shows. Resume goes on exactly where play stopped. Both write a trace line.
+    void Pause();
+    void Resume();
+    bool Paused() const { return paused; }
+    // Leaves a paused level for the main menu.
+    void LeavePausedLevel();
+
     // The level the next start loads, 0..2 (the setup dialog's slider sets it).
     int LevelNumber() const { return levelIndex; }
     void SelectLevel(int index) { levelIndex = index; }
@@ -160,6 +170,8 @@ class Game : public platform::Replaceable<Game> {
 
   private:
     void EndLevel();
+    // Lets the clock and the sounds go again without a trace line (the level is left).
+    void EndPause();
     void UpdatePlaying(double time, float elapsed);
     void UpdateLevelComplete(double time, float elapsed);
     void UpdateScore();
@@ -186,6 +198,7 @@ class Game : public platform::Replaceable<Game> {
     bool tutorialFlag = false;
     float stateDeadline = 0;
     bool appInactive = false; // another application has the focus: the cursor is left alone
+    bool paused = false;
 
     platform::Device* device = nullptr;
     render::TextureCache textures;
@@ -214,6 +227,7 @@ class Game : public platform::Replaceable<Game> {
     particles::LaserManager greenLasers{platform::MakeArgb(255, 50, 255, 50)};
     particles::SparkManager redSparks{platform::MakeArgb(255, 255, 50, 50)};
     particles::LaserManager redLasers{platform::MakeArgb(255, 255, 50, 50)};
+    PauseView pauseView{*this, menus};
     DeviceParts parts;
 };
 

@@ -21,6 +21,13 @@ void Input::Shutdown() {
     mouse.reset();
 }
 
+void Input::DiscardMotion() {
+    if (mouse) {
+        platform::MouseState ignored;
+        mouse->GetState(ignored);
+    }
+}
+
 void Input::Poll() {
     using platform::Result;
     if (keyboard) {

@@ -24,6 +24,9 @@ class Input : public platform::Replaceable<Input> {
     void Shutdown();
     // Reads both devices and derives the edges; see the header comment.
     void Poll();
+    // Throws away the mouse movement gathered since the last poll (a pause's walk over its
+    // menu), leaving the states and edges of that poll as they were.
+    void DiscardMotion();
 
     bool IsDown(int code) const { return InRange(code) && (current[code] & Down); }
     bool WasPressed(int code) const { return InRange(code) && (edges[code] & Pressed); }

@@ -107,6 +107,14 @@ void Menus::Layout(const platform::BackBufferDesc& desc) {
     options.AddStatic(20, "Volume", c, 210, 250, ControlHeight);
     options.AddSlider(VolumeSliderId, c, 242, 250, ControlHeight, 0, 100, 80);
     options.AddButton(24, "Back", c, 452, 250, ControlHeight, platform::Vk::Return);
+
+    platform::Dialog& pause = dialogs[PauseDialog];
+    const int top = h / 2 - 170;
+    pause.AddStatic(29, "Paused", c, top, 250, ControlHeight);
+    pause.AddButton(ResumeId, "Resume", c, top + 70, 250, ControlHeight, platform::Vk::Return);
+    pause.AddButton(PauseOptionsId, "Options", c, top + 140, 250, ControlHeight);
+    pause.AddButton(MainMenuId, "Main Menu", c, top + 210, 250, ControlHeight);
+    pause.AddButton(PauseQuitId, "Quit", c, top + 280, 250, ControlHeight);
 }
 
 void Menus::OnGuiEvent(unsigned, int controlId, platform::Control* control, void* userContext) {
@@ -126,9 +134,19 @@ void Menus::OnControl(int controlId, platform::Control* control) {
         activeDialog = controlId;
         break;
     case 4:
+    case PauseQuitId:
         if (auto* fw = platform::Framework::Current()) {
             fw->Shutdown(0);
         }
+        break;
+    case ResumeId:
+        game.Resume();
+        break;
+    case PauseOptionsId:
+        activeDialog = 3;
+        break;
+    case MainMenuId:
+        game.LeavePausedLevel();
         break;
     case LevelSliderId:
         game.SelectLevel(sliderValue());
@@ -140,8 +158,11 @@ void Menus::OnControl(int controlId, platform::Control* control) {
         break;
     case 11:
     case 18:
-    case 24:
         activeDialog = 0;
+        break;
+    case 24:
+        // The options were opened from the pause menu or from the main one.
+        activeDialog = game.Paused() ? PauseDialog : 0;
         break;
     case VolumeSliderId:
         SoundSystem::Get().SetVolume(sliderValue() / 100.0f);

@@ -1,6 +1,7 @@
-// The four menu dialogs (0 main, 1 single-player setup, 2 credits, 3 options), their shared
-// resources, what their controls do, and the arrow cursor drawn over them. Only the dialog
-// `ActiveDialog()` is drawn and takes input, and only while the game shows the menu.
+// The menu dialogs (0 main, 1 single-player setup, 2 credits, 3 options, 4 the pause menu),
+// their shared resources, what their controls do, and the arrow cursor drawn over them. Only
+// the dialog `ActiveDialog()` is drawn and takes input, and only while the game shows the menu
+// or is paused.
 #pragma once
 
 #include "platform/DevicePart.h"
@@ -18,6 +19,8 @@ class Menus : public platform::DevicePart {
   public:
     // Control ids the game and tests refer to.
     static constexpr int LevelSliderId = 9, LevelNumberId = 7, VolumeSliderId = 21;
+    static constexpr int ResumeId = 25, PauseOptionsId = 26, MainMenuId = 27, PauseQuitId = 28;
+    static constexpr int PauseDialog = 4;
 
     // The menus act on this game (its level choice, its state).
     explicit Menus(Game& game);
@@ -49,10 +52,10 @@ class Menus : public platform::DevicePart {
     void DrawCursor(platform::Device& device);
 
     Game& game;
-    int activeDialog = 0; // which dialog shows: 0 main, 1 setup, 2 credits, 3 options
+    int activeDialog = 0; // which dialog shows: 0 main, 1 setup, 2 credits, 3 options, 4 pause
     float cursorX = 0, cursorY = 0;
     platform::DialogResourceManager resources;
-    std::array<platform::Dialog, 4> dialogs;
+    std::array<platform::Dialog, 5> dialogs;
     std::unique_ptr<platform::VertexBuffer> cursorBuffer;
 };
 

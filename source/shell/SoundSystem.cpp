@@ -80,6 +80,17 @@ void SoundSystem::SetVolume(float v) {
     }
 }
 
+void SoundSystem::PauseEffects(bool paused) {
+    if (!audio) {
+        return;
+    }
+    for (int ch : effectChannels) {
+        if (ch != musicChannel) {
+            audio->SetChannelPaused(ch, paused);
+        }
+    }
+}
+
 void SoundSystem::Update() {
     if (audio) {
         audio->Update();

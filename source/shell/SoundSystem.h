@@ -36,6 +36,8 @@ class SoundSystem : public platform::Replaceable<SoundSystem> {
     // effect started later.
     void SetVolume(float volume);
     float Volume() const { return volume; }
+    // Holds every effect's channel where it is (the music plays on), or lets them go on.
+    void PauseEffects(bool paused);
     void Update();
     void Close();
 

@@ -6,6 +6,7 @@
 
 #include "CmfBuilder.h"
 #include "GameHarness.h"
+#include "InGameFolder.h"
 #include "ScratchFolder.h"
 
 #include "behaviour/FlockRegistry.h"
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace testing_support {
-
-// Sounds are read from ../media/audio beside the game's folder, so the test runs in it.
-struct InGameFolder {
-    InGameFolder() { std::filesystem::current_path(GameFolder()); }
-    ~InGameFolder() { std::filesystem::current_path(saved); }
-    std::filesystem::path saved = std::filesystem::current_path();
-};
 
 // A wall square to the x axis at x, facing -x, covering |y - cy| and |z - cz| up to half.
 CmfPolygon WallX(float x, float cy, float cz, float half);

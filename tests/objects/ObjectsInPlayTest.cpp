@@ -1,6 +1,7 @@
 // Bombs in the real play frame of a headless game: what they cause reaches the game's sound
 // and score when the game drains its frame.
 #include "GameHarness.h"
+#include "InGameFolder.h"
 
 #include "DataMod/ObjectFactories.h"
 #include "objects/Bomb.h"
@@ -14,17 +15,8 @@
 
 using namespace shell;
 using platform::Vec3;
-namespace fs = std::filesystem;
 
 namespace {
-
-// The game reads its sounds as ..\media\audio\ from its own folder; the harness opens them
-// while this is the working folder, so that the silent backend records what is played.
-struct InGameFolder {
-    InGameFolder() { fs::current_path(testing_support::GameFolder()); }
-    ~InGameFolder() { fs::current_path(saved); }
-    fs::path saved = fs::current_path();
-};
 
 class ObjectsInPlay : public ::testing::Test {
   protected:
@@ -64,7 +56,7 @@ class ObjectsInPlay : public ::testing::Test {
         return indices;
     }
 
-    InGameFolder folder;
+    testing_support::InGameFolder folder; // the silent backend records what is played
     testing_support::GameHarness h;
     std::size_t playedBefore = 0;
 };

@@ -1,5 +1,6 @@
 // The menus driven by real window messages through the framework on the headless backend.
 #include "GameHarness.h"
+#include "PlayerInput.h"
 
 #include "platform/Keys.h"
 #include "shell/SoundSystem.h"
@@ -20,27 +21,12 @@ class Menus : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(h.RunUntil(GameState::Menu)); }
 
-    void Key(int dik) {
-        h.framework().Dispatch({InputEvent::Type::KeyDown, dik});
-        h.framework().Dispatch({InputEvent::Type::KeyUp, dik});
-    }
-    void Click(int x, int y) {
-        InputEvent move{InputEvent::Type::MouseMove};
-        move.x = x;
-        move.y = y;
-        h.framework().Dispatch(move);
-        InputEvent down{InputEvent::Type::MouseDown};
-        h.framework().Dispatch(down);
-        InputEvent up{InputEvent::Type::MouseUp};
-        h.framework().Dispatch(up);
-    }
+    void Key(int dik) { testing_support::StrikeKey(h, dik); }
+    void Click(int x, int y) { testing_support::Click(h, x, y); }
     // Clicks the middle of a control of the visible dialog.
     void ClickControl(int id) {
-        platform::Control* c =
-            h.game().GetMenus().GetDialog(h.game().GetMenus().ActiveDialog()).GetControl(id);
-        ASSERT_NE(c, nullptr) << "control " << id << " in dialog " << h.game().GetMenus().ActiveDialog();
-        platform::Rect r = c->Bounds();
-        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ASSERT_TRUE(testing_support::ClickControl(h, id))
+            << "control " << id << " in dialog " << h.game().GetMenus().ActiveDialog();
     }
     platform::Slider* SliderOf(int dialog, int id) {
         return h.game().GetMenus().GetDialog(dialog).GetSlider(id);
