@@ -5,10 +5,12 @@
 
 #include "DataMod/ObjectFactories.h"
 #include "objects/Collision.h"
+#include "shell/Hud.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace shell;
 
@@ -56,9 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelPlaces, ::testing::Values(0, 1, 2))
 
 TEST_F(ShippedLevelPlaces, EveryTutorialPointOfTheFirstLevelIsAPlaceToStand) {
     Start(0);
-    // The HUD's two pages and its two hints.
-    const platform::Vec3 points[] = {
-        {15.5f, 20.9f, -22.3f}, {6.2f, 20.9f, 2.0f}, {-24.4f, 20.8f, -24.1f}, {-0.1f, 20.9f, -13.4f}};
+    std::vector<platform::Vec3> points(Hud::PagePoints.begin(), Hud::PagePoints.end());
+    points.insert(points.end(), Hud::HintPoints.begin(), Hud::HintPoints.end());
     for (const platform::Vec3& p : points) {
         SCOPED_TRACE(::testing::Message() << "point (" << p.x << ", " << p.y << ", " << p.z << ")");
         const Hit down = Along(p, {0, -1, 0});

@@ -6,17 +6,21 @@
 
 #include "DataMod/ObjectFactories.h"
 #include "particles/LaserSystem.h"
+#include "particles/ParticleManager.h"
 #include "particles/SimpleSystem.h"
 #include "particles/SparkSystem.h"
 #include "particles/VeltSparkSystem.h"
 #include "platform/NullDevice.h"
+#include "render/Reticle.h"
+#include "render/TextureCache.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <utility>
+#include <vector>
 
 using namespace shell;
 using platform::Vec3;
@@ -51,10 +55,66 @@ void StartStormLevel(testing_support::GameHarness& h, Vec3& ahead, std::size_t& 
     textures = h.device().LiveTextureCount();
 }
 
-// How many of the recorded draws used a texture that had been released.
-long DrawsOfReleasedTextures(const platform::NullDevice& device) {
-    const auto& draws = device.Draws();
-    return std::count_if(draws.begin(), draws.end(), [](const auto& d) { return d.usedReleasedTexture; });
+// The draws of one frame told apart by what they draw with: the HUD's and the reticle's images,
+// looked up in the game's texture cache, and each particle manager's own texture in the particle
+// technique. A draw of any of them that went missing after a reset shows here, where a total of
+// all draws would hide it behind the level's.
+struct FrameDraws {
+    int hudPanel = 0, hudIcon = 0, hudGauge = 0, reticle = 0;
+    std::vector<int> particles; // a count a manager, in the order of ParticleManagers()
+    long releasedTextures = 0;  // draws with a texture that had been released
+};
+
+std::vector<const particles::ParticleManager*> ParticleManagers(Game& g) {
+    return {&g.SimpleParticles(), &g.GreenSparks(), &g.VeltSparkParticles(),
+            &g.GreenLasers(),     &g.RedSparks(),   &g.RedLasers()};
+}
+
+FrameDraws CountFrameDraws(testing_support::GameHarness& h) {
+    render::TextureCache& cache = h.game().Textures();
+    auto image = [&cache](const char* name) -> const platform::Texture* { return cache.LoadTexture(name); };
+    const platform::Texture *panel = image("H_skin.png"), *laser = image("H_Laser.png"),
+                            *bomb = image("H_Bomb.png"), *reticle = image(render::Reticle::TextureFile);
+    std::set<const platform::Texture*> gauge;
+    for (const char* step :
+         {"health01.png", "health02.png", "health03.png", "health04.png", "health05.png", "health06.png",
+          "health07.png", "health08.png", "health09.png", "health10.png"}) {
+        gauge.insert(image(step));
+    }
+    const std::vector<const particles::ParticleManager*> managers = ParticleManagers(h.game());
+    FrameDraws counted;
+    counted.particles.assign(managers.size(), 0);
+    for (const platform::DrawRecord& d : h.device().Draws()) {
+        counted.releasedTextures += d.usedReleasedTexture;
+        counted.hudPanel += d.texture == panel;
+        counted.hudIcon += d.texture == laser || d.texture == bomb;
+        counted.hudGauge += gauge.count(d.texture) > 0;
+        counted.reticle += d.texture == reticle;
+        const auto sampled = d.effectTextures.find("g_Texture");
+        if (d.technique != "DrawParticle" || sampled == d.effectTextures.end()) {
+            continue;
+        }
+        for (std::size_t m = 0; m < managers.size(); ++m) {
+            counted.particles[m] += sampled->second == managers[m]->GetTexture();
+        }
+    }
+    return counted;
+}
+
+// One frame's draws after a loss and reset: the HUD's panel, weapon icon and gauge and the
+// reticle once each, every manager's particles while its bursts live, and no released texture.
+void ExpectEverythingDrawn(testing_support::GameHarness& h, bool freshBursts) {
+    const FrameDraws counted = CountFrameDraws(h);
+    EXPECT_EQ(counted.hudPanel, 1) << "the HUD's panel";
+    EXPECT_EQ(counted.hudIcon, 1) << "the HUD's weapon icon";
+    EXPECT_EQ(counted.hudGauge, 1) << "the HUD's health gauge";
+    EXPECT_EQ(counted.reticle, 1) << "the reticle on the wall ahead";
+    for (std::size_t m = 0; m < counted.particles.size(); ++m) {
+        if (freshBursts) {
+            EXPECT_GT(counted.particles[m], 0) << "particle manager " << m << ", a burst added this frame";
+        }
+    }
+    EXPECT_EQ(counted.releasedTextures, 0);
 }
 
 TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
@@ -64,19 +124,19 @@ TEST(DeviceStorm, ResetsInTheMiddleOfALevelDrawNothingReleasedAndLeakNothing) {
     ASSERT_NO_FATAL_FAILURE(StartStormLevel(h, ahead, textures));
     ASSERT_GT(textures, 0u);
 
-    h.device().ForgetDraws();
     for (int i = 0; i < 30; ++i) {
-        if (i % 10 == 0) {
+        SCOPED_TRACE(::testing::Message() << "reset " << i);
+        const bool bursts = i % 10 == 0;
+        if (bursts) {
             OneBurstInEveryManager(h.game(), ahead);
         }
-        ASSERT_TRUE(h.framework().ToggleFullScreen()) << i;
+        ASSERT_TRUE(h.framework().ToggleFullScreen());
+        h.device().ForgetDraws();
         h.RunFrames(1);
+        ExpectEverythingDrawn(h, bursts);
     }
     EXPECT_EQ(h.game().State(), GameState::Playing);
     EXPECT_EQ(h.device().LiveTextureCount(), textures) << "each reset made again only what its loss released";
-    EXPECT_GT(h.device().Draws().size(), 30u * 10)
-        << "the level, the HUD, the reticle and the particles were drawn";
-    EXPECT_EQ(DrawsOfReleasedTextures(h.device()), 0);
     EXPECT_FALSE(h.game().VeltSparkParticles().Systems().empty()) << "the bursts outlive the resets";
 }
 
@@ -91,15 +151,18 @@ TEST(DeviceStorm, WindowResizesAndFullScreenTogglesInARow) {
     const struct {
         int width, height;
     } sizes[] = {{1280, 720}, {640, 480}, {1920, 1080}, {800, 600}, {1024, 768}, {333, 257}};
-    h.device().ForgetDraws();
     for (int i = 0; i < 36; ++i) {
+        SCOPED_TRACE(::testing::Message() << "resize " << i);
         const auto& size = sizes[i % std::size(sizes)];
         ASSERT_TRUE(h.framework().ResizeWindow(size.width, size.height)) << i;
-        if (i % 3 == 2) {
+        const bool bursts = i % 3 == 2;
+        if (bursts) {
             OneBurstInEveryManager(h.game(), ahead);
             ASSERT_TRUE(h.framework().ToggleFullScreen()) << i;
         }
+        h.device().ForgetDraws();
         h.RunFrames(1);
+        ExpectEverythingDrawn(h, bursts);
         ASSERT_EQ(h.device().BackBuffer().width, size.width) << i;
         ASSERT_EQ(h.device().BackBuffer().height, size.height) << i;
         EXPECT_EQ(h.game().GetHud().PanelPosition().y, static_cast<float>(size.height - 300)) << i;
@@ -107,8 +170,6 @@ TEST(DeviceStorm, WindowResizesAndFullScreenTogglesInARow) {
     }
     EXPECT_EQ(h.game().State(), GameState::Playing);
     EXPECT_EQ(h.device().LiveTextureCount(), textures) << "each reset made again only what its loss released";
-    EXPECT_GT(h.device().Draws().size(), 36u * 10);
-    EXPECT_EQ(DrawsOfReleasedTextures(h.device()), 0);
 }
 
 TEST(DeviceStorm, AWindowSizeThatIsNotPositiveIsRefused) {
