@@ -197,6 +197,7 @@ void Game::FrameMove(double time, float elapsed) {
         break;
     case GameState::Playing:
         if (!paused) {
+            levelTime = time - levelStartTime;
             UpdatePlaying(time, elapsed);
             TracePlay();
             CursorStep();
@@ -646,6 +647,11 @@ void Game::StartLevel() {
         SoundSystem::Get().StartMusic();
     }
     Trace("level loaded " + platform::DisplayPath(name));
+    doughnutsAtLevelStart = doughnuts;
+    levelTime = 0;
+    if (auto* fw = platform::Framework::Current()) {
+        levelStartTime = fw->Time();
+    }
     auto& players = *World::Get().Objects(KindPlayer);
     camera.target = players.empty() ? nullptr : players.front().get();
     if (device) {

@@ -133,6 +133,10 @@ class Game : public platform::Replaceable<Game> {
     void AddScore(int points) { score += points; }
     // Doughnuts collected since the game started.
     int Doughnuts() const { return doughnuts; }
+    // Of the level in play (or just completed): the doughnuts collected in it and the seconds
+    // played in it, pauses left out; the time stops when the level is completed.
+    int LevelDoughnuts() const { return doughnuts - doughnutsAtLevelStart; }
+    double LevelTime() const { return levelTime; }
     void AddDoughnut() { ++doughnuts; }
     // How the gravity beam picks the new up: 0 the wall's normal, 1 against the aim.
     int OrientationMode() const { return orientationMode; }
@@ -194,6 +198,9 @@ class Game : public platform::Replaceable<Game> {
     int score = 0;
     int shownScore = 0;
     int doughnuts = 0;
+    int doughnutsAtLevelStart = 0;
+    double levelStartTime = 0; // the framework's time when the level started
+    double levelTime = 0;
     int orientationMode = 0;
     bool tutorialFlag = false;
     float stateDeadline = 0;

@@ -27,6 +27,7 @@ struct Snapshot {
     std::vector<Vec3> places; // every object, kind by kind, then every particle
     float clock = 0;
     double time = 0;
+    double levelTime = 0;
 
     bool operator==(const Snapshot&) const = default;
 };
@@ -67,6 +68,7 @@ class Pause : public ::testing::Test {
         }
         s.clock = h.game().Clock()->Now();
         s.time = h.framework().Time();
+        s.levelTime = h.game().LevelTime();
         return s;
     }
 
@@ -108,6 +110,7 @@ TEST_F(Pause, NothingMovesForTwoHundredFramesAndPlayGoesOnAfterEscapeAgain) {
     const Snapshot after = Take();
     EXPECT_FALSE(after == held) << "play goes on";
     EXPECT_NEAR(after.time - held.time, 2 * 0.05, 1e-9) << "the framework's clock left the pause out";
+    EXPECT_NEAR(after.levelTime - held.levelTime, 2 * 0.05, 1e-9) << "and so does the level's time";
     EXPECT_TRUE(h.framework().IsMouseCaptured());
 }
 
