@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Replays one fuzz target over its seeds and its committed findings (fuzz/findings/NAME), each
+input once: a finding that returns stops the target and fails the replay. The program is the
+target as the tests build it (a plain main that feeds it the files) or as scripts/fuzz builds it
+(libFuzzer, which -runs=0 makes run its corpus once and stop).
+
+    fuzz/replay.py NAME PROGRAM [the seed options of fuzz/seeds.py]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+import seeds
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    parser.add_argument("name", choices=seeds.NAMES)
+    parser.add_argument("program")
+    parser.add_argument("--shared")
+    parser.add_argument("--levels")
+    parser.add_argument("--csg")
+    parser.add_argument("--damaged-meshes")
+    args = parser.parse_args()
+    shared = args.shared if args.shared and os.path.isdir(args.shared) else None
+    findings = os.path.join(seeds.ROOT, "fuzz", "findings", args.name)
+    with tempfile.TemporaryDirectory(prefix=f"veltrane-replay-{args.name}-") as work:
+        folder = os.path.join(work, "seeds")
+        count = seeds.write_seeds(args.name, folder, shared, args.levels, args.csg, args.damaged_meshes)
+        if count == 0:
+            print(f"replay: no seeds for {args.name}", file=sys.stderr)
+            return 1
+        inputs = [folder]
+        if os.path.isdir(findings):
+            inputs.append(findings)
+        print(f"replay: {args.program} over {count} seeds" + (f" and {findings}" if len(inputs) > 1 else ""),
+              flush=True)
+        env = dict(os.environ)
+        env.setdefault("SDL_AUDIODRIVER", "dummy")
+        # Run from the scratch folder: a target may leave files where it runs.
+        return subprocess.run([args.program, "-runs=0", *inputs], cwd=work, env=env).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Writes the seeds of one fuzz target into a folder: the project's own files of that kind, and
+those of the shared corpus of real maps when one is given, reshaped into the target's input
+layout where it has one. scripts/fuzz starts a run from them; the tests replay every target over
+them (fuzz/replay.py).
+
+    fuzz/seeds.py NAME FOLDER [--shared DIR] [--levels DIR] [--csg PROGRAM]
+                              [--damaged-meshes PROGRAM]
+
+--levels is the folder of the compiled shipped levels (the level target's seeds; game/levels
+unless given), --csg the compiler that makes levels of the shared maps too, --damaged-meshes
+the program that writes the mesh tests' damaged files (the mesh target's earlier findings among
+them). Prints how many seeds it wrote; exits non-zero when it wrote none.
+"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+NAMES = ("csg_map", "csg_wad", "level", "input_script", "effect", "dds", "mesh")
+# A map over 256 KiB takes seconds an input under the sanitizers and is left out.
+LARGEST_MAP = 256 * 1024
+
+
+def compact_wad(data):
+    """The same archive with every lump cut to the 24 bytes the reader looks at (name, width,
+    height): large archives make slow inputs, and their pixels are never read."""
+    if len(data) < 12 or data[:4] != b"WAD3":
+        return data
+    count, offset = struct.unpack_from("<II", data, 4)
+    if offset + count * 32 > len(data):
+        return data
+    lumps, entries = b"", b""
+    for i in range(count):
+        entry = bytearray(data[offset + 32 * i: offset + 32 * (i + 1)])
+        start = struct.unpack_from("<I", entry, 0)[0]
+        head = data[start:start + 24].ljust(24, b"\0")
+        struct.pack_into("<III", entry, 0, 12 + len(lumps), 24, 24)
+        lumps += head
+        entries += bytes(entry)
+    return b"WAD3" + struct.pack("<II", count, 12 + len(lumps)) + lumps + entries
+
+
+def first_texture(data):
+    count, offset = struct.unpack_from("<II", data, 4)
+    for i in range(count):
+        entry = data[offset + 32 * i: offset + 32 * (i + 1)]
+        if entry[12] == 0x43:
+            return entry[16:32].split(b"\0")[0]
+    return b"missing"
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def small_maps(shared):
+    """The project's maps and the shared ones small enough to be quick inputs."""
+    maps = sorted(glob.glob(os.path.join(ROOT, "maps", "*.map")))
+    if shared:
+        maps += sorted(glob.glob(os.path.join(shared, "*", "*.map")))
+    return [m for m in maps if os.path.getsize(m) <= LARGEST_MAP]
+
+
+def wads(shared):
+    found = sorted(glob.glob(os.path.join(ROOT, "maps", "*.wad")))
+    if shared:
+        found += sorted(glob.glob(os.path.join(shared, "*", "*.wad")))
+    return found
+
+
+def small_dds_cube():
+    """A small cube of the same layout as the shipped one (edge 4, three levels), for quick
+    mutations next to the large file."""
+    header = bytearray(124)
+    struct.pack_into("<IIIIIII", header, 0, 124, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000, 4, 4, 16, 0, 3)
+    struct.pack_into("<IIIIIIII", header, 72, 32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+    struct.pack_into("<II", header, 104, 0x1008 | 0x400000, 0x200 | 0xFC00)
+    texels = bytes(range(256)) * 2
+    return b"DDS " + bytes(header) + texels[:6 * (64 + 16 + 4)]
+
+
+def levels_of_shared_maps(csg, shared, write):
+    """The levels csg makes of the small shared maps that compile."""
+    with tempfile.TemporaryDirectory(prefix="veltrane-seeds-") as work:
+        for map_path in small_maps(shared):
+            if not map_path.startswith(os.path.abspath(shared)):
+                continue
+            for name in os.listdir(work):
+                os.remove(os.path.join(work, name))
+            for source in [map_path] + glob.glob(os.path.join(os.path.dirname(map_path), "*.wad")):
+                shutil.copy(source, work)
+            base = os.path.splitext(os.path.basename(map_path))[0]
+            done = subprocess.run([csg, base + ".map"], cwd=work, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            if done.returncode == 0 and os.path.isfile(os.path.join(work, base + ".cmf")):
+                write("shared-" + base + ".cmf", read(os.path.join(work, base + ".cmf")))
+
+
+def write_seeds(name, folder, shared=None, levels=None, csg=None, damaged_meshes=None):
+    """Fills the folder (emptied first) with the target's seeds; returns how many."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+
+    def write(file_name, data):
+        with open(os.path.join(folder, file_name), "wb") as f:
+            f.write(data)
+
+    def copy_all(pattern):
+        for path in sorted(glob.glob(os.path.join(ROOT, pattern))):
+            write(os.path.basename(path), read(path))
+
+    if name == "csg_map":
+        # Every archive beside the map, merged in turn into the single fuzz.wad the input carries.
+        for m in small_maps(shared):
+            text = read(m)
+            for w in sorted(glob.glob(os.path.join(os.path.dirname(m), "*.wad"))):
+                archive = compact_wad(read(w))
+                text2 = re.sub(rb'"wad" "[^"]*"', b'"wad" "fuzz.wad"', text, count=1)
+                label = os.path.basename(m) + "+" + os.path.basename(w)
+                write(label, struct.pack("<I", len(archive)) + archive + text2)
+    elif name == "csg_wad":
+        for w in wads(shared):
+            archive = compact_wad(read(w))
+            label = os.path.basename(os.path.dirname(w)) + "-" + os.path.basename(w)
+            write(label, first_texture(archive)[:16] + b"\n" + archive)
+            write(label + ".missing", b"no_such_texture\n" + archive)
+    elif name == "level":
+        for path in sorted(glob.glob(os.path.join(levels or os.path.join(ROOT, "game", "levels"), "*.cmf"))):
+            write(os.path.basename(path), read(path))
+        if csg and shared:
+            levels_of_shared_maps(csg, shared, write)
+    elif name == "input_script":
+        copy_all("tests/e2e/scripts/*.txt")
+        copy_all("scripts/*.txt")
+    elif name == "effect":
+        copy_all("game/FX/*.fx")
+    elif name == "dds":
+        copy_all("game/textures/*.dds")
+        write("small_cube.dds", small_dds_cube())
+    elif name == "mesh":
+        copy_all("game/meshes/*.[Xx]")
+        if damaged_meshes:
+            subprocess.run([damaged_meshes, folder], check=True)
+    return len(os.listdir(folder))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    parser.add_argument("name", choices=NAMES)
+    parser.add_argument("folder")
+    parser.add_argument("--shared")
+    parser.add_argument("--levels")
+    parser.add_argument("--csg")
+    parser.add_argument("--damaged-meshes")
+    args = parser.parse_args()
+    shared = args.shared if args.shared and os.path.isdir(args.shared) else None
+    count = write_seeds(args.name, args.folder, shared, args.levels, args.csg, args.damaged_meshes)
+    print(f"{args.name}: {count} seeds in {args.folder}")
+    return 0 if count else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
