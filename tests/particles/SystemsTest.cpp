@@ -1,5 +1,7 @@
 // The four kinds of burst on their own: arming, emission, the motion steps and the timing
 // bounds of their lives.
+#include "ExpectVec.h"
+
 #include "particles/LaserSystem.h"
 #include "particles/SimpleSystem.h"
 #include "particles/SparkSystem.h"
@@ -58,11 +60,7 @@ void OnlyFirstAlive(ParticleSystem& s, Vec3 position, Vec3 velocity, float timer
     s.particles[0] = {position, velocity, timer, ParticlePhase::Alive};
 }
 
-void ExpectVec(const Vec3& got, const Vec3& want, float tolerance, const char* what) {
-    EXPECT_NEAR(got.x, want.x, tolerance) << what;
-    EXPECT_NEAR(got.y, want.y, tolerance) << what;
-    EXPECT_NEAR(got.z, want.z, tolerance) << what;
-}
+using testing_support::ExpectVec;
 
 TEST(ParticleSystems, ArmingSpreadsTheDelaysOverTheKindsEmissionTime) {
     for (const Kind& k : kinds) {

@@ -2,6 +2,7 @@
 // square faces there, and how the part draws and spins in a World with a level.
 #include "CmfBuilder.h"
 #include "DataMod/Level.h"
+#include "ExpectVec.h"
 #include "LevelPolygons.h"
 #include "ProbeObject.h"
 #include "ScratchFolder.h"
@@ -26,12 +27,7 @@ using objects::LevelPolygon;
 using objects::ObjectList;
 using platform::Vec3;
 
-void ExpectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-5f) {
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
-
+using testing_support::ExpectVec;
 using testing_support::PolygonOf;
 
 // A 10 x 10 wall across z = at, its stored normal facing -z (towards an eye at the origin).
@@ -55,8 +51,8 @@ TEST(ReticlePlacement, AWallTenUnitsAheadTakesTheSquareJustInFrontOfIt) {
     const render::ReticlePlacement p = render::PlaceReticle(level, none, none, {0, 0, 0}, {0, 0, 1});
     ASSERT_TRUE(p.hit);
     EXPECT_FLOAT_EQ(p.distance, 10);
-    ExpectNear(p.position, {0, 0, 9.99f});
-    ExpectNear(p.normal, {0, 0, -1});
+    ExpectVec(p.position, {0, 0, 9.99f});
+    ExpectVec(p.normal, {0, 0, -1});
 }
 
 TEST(ReticlePlacement, TheNearerOfTwoWallsWinsWhateverTheirOrder) {
@@ -105,7 +101,7 @@ TEST(ReticlePlacement, TheSharedEdgeOfTwoFanTrianglesIsHitAndTheSquareFacesTheVi
         const render::ReticlePlacement p = render::PlaceReticle(level, none, none, {0, 0, 0}, c.aim);
         ASSERT_EQ(p.hit, c.hit);
         if (c.hit) {
-            ExpectNear(p.normal, {0, 0, -1});
+            ExpectVec(p.normal, {0, 0, -1});
             EXPECT_FLOAT_EQ(p.position.z, 4.99f);
         }
     }
@@ -118,8 +114,8 @@ TEST(ReticlePlacement, EnemiesAndBombsInFrontOfAWallTakeTheSquare) {
     const render::ReticlePlacement onEnemy = render::PlaceReticle(level, enemies, none, {0, 0, 0}, {0, 0, 1});
     ASSERT_TRUE(onEnemy.hit);
     EXPECT_FLOAT_EQ(onEnemy.distance, 5) << "the near side of a sphere of radius scale.x x body radius";
-    ExpectNear(onEnemy.position, {0, 0, 4.99f});
-    ExpectNear(onEnemy.normal, {0, 0, -1});
+    ExpectVec(onEnemy.position, {0, 0, 4.99f});
+    ExpectVec(onEnemy.normal, {0, 0, -1});
 
     bombs.push_back(Ball({0, 0, 3}, 0.5f));
     const render::ReticlePlacement onBomb = render::PlaceReticle(level, enemies, bombs, {0, 0, 0}, {0, 0, 1});
@@ -130,7 +126,7 @@ TEST(ReticlePlacement, EnemiesAndBombsInFrontOfAWallTakeTheSquare) {
     enemies.front()->position = {0.6f, 0, 6};
     const render::ReticlePlacement grazing = render::PlaceReticle(level, enemies, none, {0, 0, 0}, {0, 0, 1});
     ASSERT_TRUE(grazing.hit);
-    ExpectNear(grazing.normal, {-0.6f, 0, -0.8f});
+    ExpectVec(grazing.normal, {-0.6f, 0, -0.8f});
 }
 
 TEST(ReticlePlacement, ABombThatHoldsTheEyeOrLiesBehindItIsNotHit) {
@@ -165,9 +161,9 @@ TEST(ReticlePlacement, TheSquareTurnsToFaceOutOfTheSurface) {
         p.position = at;
         p.normal = platform::Normalize(c.normal);
         const platform::Matrix m = render::ReticleMatrix(p, 0);
-        ExpectNear(platform::TransformCoord({0, 0, 0}, m), at);
-        ExpectNear(platform::TransformNormal({0, 0, -1}, m), c.front);
-        ExpectNear(platform::TransformCoord({0.1f, 0.1f, 0}, m) - at, c.corner);
+        ExpectVec(platform::TransformCoord({0, 0, 0}, m), at);
+        ExpectVec(platform::TransformNormal({0, 0, -1}, m), c.front);
+        ExpectVec(platform::TransformCoord({0.1f, 0.1f, 0}, m) - at, c.corner);
     }
 }
 
@@ -177,8 +173,8 @@ TEST(ReticlePlacement, TheSpinTurnsTheSquareAboutItsOwnCentre) {
     p.position = {1, 2, 3};
     p.normal = {0, 0, -1};
     const platform::Matrix m = render::ReticleMatrix(p, platform::Pi / 2);
-    ExpectNear(platform::TransformCoord({0, 0, 0}, m), {1, 2, 3});
-    ExpectNear(platform::TransformCoord({0.1f, 0, 0}, m), {1, 2.1f, 3});
+    ExpectVec(platform::TransformCoord({0, 0, 0}, m), {1, 2, 3});
+    ExpectVec(platform::TransformCoord({0.1f, 0, 0}, m), {1, 2.1f, 3});
 }
 
 // The part in a World whose level is one wall 10 units ahead of the camera.
@@ -235,8 +231,8 @@ TEST_F(ReticleInAWorld, DrawsOverTheSceneAndSpinsByHalfTheDistanceFromTheNextFra
     EXPECT_EQ(draws[0].primitiveCount, 2u);
     EXPECT_EQ(draws[0].stride, 24u);
     EXPECT_EQ(device.GetRenderState(platform::RenderState::ZEnable), 1u) << "depth test back on after";
-    ExpectNear(platform::TransformCoord({0, 0, 0}, device.GetTransform(platform::TransformType::World)),
-               {0, 0, 9.99f});
+    ExpectVec(platform::TransformCoord({0, 0, 0}, device.GetTransform(platform::TransformType::World)),
+              {0, 0, 9.99f});
     EXPECT_FLOAT_EQ(reticle.SpinRate(), 5);
     reticle.Spin(0.1f);
     EXPECT_FLOAT_EQ(reticle.Angle(), 0.5f);
