@@ -10,6 +10,7 @@
 #include "shell/Game.h"
 #include "shell/GameCallbacks.h"
 #include "shell/Input.h"
+#include "shell/Settings.h"
 #include "shell/SoundSystem.h"
 
 #include "platform/Framework.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -37,6 +39,12 @@ int main(int argc, char** argv) {
     if (std::optional<int> exitCode = framework.Init(argc, argv)) {
         return *exitCode;
     }
+    // The player's settings: the file's, except what the command line says for this run.
+    const platform::Options& options = framework.GetOptions();
+    const std::string settingsPath =
+        options.settingsPath.empty() ? shell::DefaultSettingsPath() : options.settingsPath;
+    shell::Settings settings = shell::LoadSettings(settingsPath, std::cerr);
+    game->UseSettings(settings, settingsPath);
     // A level of the player's own is read once before any window opens, so that a missing or
     // damaged file is said at once and the program ends instead of showing the menus.
     if (const std::string& levelPath = framework.GetOptions().levelPath; !levelPath.empty()) {
@@ -64,6 +72,10 @@ int main(int argc, char** argv) {
     framework.ShowCursor(false);
     if (platform::Failed(framework.CreateDevice(true, 1024, 768))) {
         return 1;
+    }
+    if (settings.fullscreen.value_or(false) && !options.fullscreen && !options.headless &&
+        framework.IsWindowed()) {
+        framework.ToggleFullScreen();
     }
     int code = framework.MainLoop();
     framework.ShowCursor(true);

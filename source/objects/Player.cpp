@@ -45,7 +45,7 @@ void Player::Control(PlayFrame& frame, const PlayerControls& c, const PlayerView
         }
     } else {
         g = b.up;
-        const float yaw = static_cast<float>(c.mouseDx) * dt * YawFactor;
+        const float yaw = c.mouseDx * dt * YawFactor;
         b.forward = platform::TransformNormal(b.forward, platform::MatrixRotationAxis(g, yaw));
         b.right = platform::Cross(g, b.forward);
         g = Normalize(g);

@@ -26,7 +26,7 @@ struct PlayerControls {
     bool tutorialPressed = false;                                    // F1
     bool firePressed = false, beamPressed = false;                   // mouse buttons
     bool killPressed = false;                                        // K
-    int mouseDx = 0;                                                 // this frame's turn
+    float mouseDx = 0; // this frame's turn: the mouse's counts times the player's sensitivity
 };
 
 // What the player reads of the game: where the camera looks and how the beam picks an up.

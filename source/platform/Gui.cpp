@@ -110,7 +110,7 @@ bool Button::HandleKeyboard(Dialog& d, const WindowMessage& m) {
     }
     if (m.id == Msg::KeyUp && pressed) {
         pressed = false;
-        d.SendEvent(GuiEvent::ButtonClicked, this);
+        Clicked(d);
         return true;
     }
     return false;
@@ -126,7 +126,7 @@ bool Button::HandleMouse(Dialog& d, const WindowMessage& m, int px, int py) {
     if (m.id == Msg::LButtonUp && pressed) {
         pressed = false;
         if (inside) {
-            d.SendEvent(GuiEvent::ButtonClicked, this);
+            Clicked(d);
         }
         return true;
     }
@@ -145,6 +145,34 @@ void Button::Render(Dialog& dialog, QuadBatch& batch) {
         int shift = pressed ? 1 : 0;
         font->DrawText(text, Rect{x + shift, y + shift, x + width + shift, y + height + shift},
                        TextFormat::Center | TextFormat::VCenter | TextFormat::NoClip,
+                       mouseOver || focus ? textColor : dimTextColor);
+    }
+}
+
+void Button::Clicked(Dialog& d) {
+    d.SendEvent(GuiEvent::ButtonClicked, this);
+}
+
+void CheckBox::Clicked(Dialog& d) {
+    checked = !checked;
+    d.SendEvent(GuiEvent::CheckBoxChanged, this);
+}
+
+void CheckBox::Render(Dialog& dialog, QuadBatch& batch) {
+    Texture* tex = dialog.ControlTexture();
+    // A square of the button's look at the left; the slider's thumb inside it is the tick.
+    const auto left = float(x), top = float(y), side = float(height);
+    AddAtlasQuad(batch, tex, mouseOver || focus ? Dialog::ButtonOver : Dialog::ButtonNormal, left, top,
+                 left + side, top + side);
+    if (checked) {
+        const float inset = side * 0.15f;
+        AddAtlasQuad(batch, tex, Dialog::SliderThumb, left + inset, top + inset, left + side - inset,
+                     top + side - inset);
+    }
+    batch.Flush(*dialog.GetDevice(), tex);
+    if (Font* font = dialog.DialogFont()) {
+        font->DrawText(text, Rect{x + height + height / 3, y, x + width, y + height},
+                       TextFormat::Left | TextFormat::VCenter | TextFormat::NoClip,
                        mouseOver || focus ? textColor : dimTextColor);
     }
 }
@@ -326,6 +354,11 @@ Result Dialog::AddSlider(int id, int x, int y, int w, int h, int min, int max, i
     return Result::Ok;
 }
 
+Result Dialog::AddCheckBox(int id, const std::string& text, int x, int y, int w, int h, bool checked) {
+    controls.push_back(std::make_unique<CheckBox>(id, text, x, y, w, h, checked));
+    return Result::Ok;
+}
+
 Control* Dialog::GetControl(int id) const {
     for (const auto& c : controls) {
         if (c->id == id) {
@@ -343,6 +376,11 @@ Button* Dialog::GetButton(int id) const {
 Slider* Dialog::GetSlider(int id) const {
     Control* c = GetControl(id);
     return c && c->type == ControlType::Slider ? static_cast<Slider*>(c) : nullptr;
+}
+
+CheckBox* Dialog::GetCheckBox(int id) const {
+    Control* c = GetControl(id);
+    return c && c->type == ControlType::CheckBox ? static_cast<CheckBox*>(c) : nullptr;
 }
 
 Static* Dialog::GetStatic(int id) const {

@@ -22,7 +22,7 @@ class Control;
 class QuadBatch;
 
 namespace GuiEvent {
-constexpr unsigned ButtonClicked = 0x0101, SliderValueChanged = 0x0501;
+constexpr unsigned ButtonClicked = 0x0101, CheckBoxChanged = 0x0401, SliderValueChanged = 0x0501;
 }
 
 using GuiCallback = void (*)(unsigned event, int controlId, Control* control, void* userContext);
@@ -49,7 +49,7 @@ class DialogResourceManager {
     std::vector<Dialog*> dialogs;
 };
 
-enum class ControlType { Button, Static, Slider };
+enum class ControlType { Button, Static, Slider, CheckBox };
 
 class Control {
   public:
@@ -91,13 +91,34 @@ class Button : public Control {
     bool IsPressed() const { return pressed; }
 
   protected:
+    Button(ControlType type, int id, std::string text, int x, int y, int w, int h)
+        : Control(type, id, std::move(text), x, y, w, h) {}
     bool CanHaveFocus() const override { return true; }
     bool HandleKeyboard(Dialog& d, const WindowMessage& m) override;
     bool HandleMouse(Dialog& d, const WindowMessage& m, int px, int py) override;
     void Render(Dialog& dialog, QuadBatch& batch) override;
+    // A click done (Space released, or the button released over it): the clicked event.
+    virtual void Clicked(Dialog& d);
+
+    bool pressed = false;
+};
+
+// A box that a click or Space ticks and unticks, its text beside it on the right; each change
+// sends CheckBoxChanged.
+class CheckBox : public Button {
+  public:
+    CheckBox(int id, std::string text, int x, int y, int w, int h, bool checked)
+        : Button(ControlType::CheckBox, id, std::move(text), x, y, w, h), checked(checked) {}
+    bool IsChecked() const { return checked; }
+    // Sets the tick without an event.
+    void SetChecked(bool c) { checked = c; }
+
+  protected:
+    void Render(Dialog& dialog, QuadBatch& batch) override;
+    void Clicked(Dialog& d) override;
 
   private:
-    bool pressed = false;
+    bool checked;
 };
 
 class Static : public Control {
@@ -154,11 +175,13 @@ class Dialog {
                      Static** created = nullptr);
     Result AddSlider(int id, int x, int y, int w, int h, int min = 0, int max = 100, int value = 50,
                      bool isDefault = false, Slider** created = nullptr);
+    Result AddCheckBox(int id, const std::string& text, int x, int y, int w, int h, bool checked = false);
 
     // The first control with that id (statics may share an id), or null.
     Control* GetControl(int id) const;
     Button* GetButton(int id) const;
     Slider* GetSlider(int id) const;
+    CheckBox* GetCheckBox(int id) const;
     Static* GetStatic(int id) const;
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls; }
     Control* FocusedControl() const { return focused; }

@@ -41,6 +41,8 @@ const char* OptionsUsage() {
            "  --play-input=FILE        play the input of FILE instead of the keyboard and mouse\n"
            "  --level=FILE             play the compiled level FILE (a .cmf from csg) straight after the\n"
            "                           logo, then go to the menu\n"
+           "  --settings=FILE          keep the player's settings in FILE instead of\n"
+           "                           $XDG_CONFIG_HOME/veltrane/settings.ini\n"
            "  --help                   show this list and exit\n"
            "Without a display the game runs offscreen and needs --frames (see scripts/play).\n";
 }
@@ -137,6 +139,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
                 return false;
             }
             out.playInputPath = value;
+        } else if (name == "--settings") {
+            if (!needValue()) {
+                return false;
+            }
+            out.settingsPath = value;
         } else if (name == "--level") {
             if (!needValue()) {
                 return false;

@@ -21,8 +21,9 @@ struct Options {
     std::string tracePath;
     std::string recordInputPath;
     std::string playInputPath;
-    std::string levelPath; // --level: a compiled level to play instead of the title and menus
-    bool help = false;     // --help: list the options and do nothing else
+    std::string levelPath;    // --level: a compiled level to play instead of the title and menus
+    std::string settingsPath; // --settings: the player's settings file instead of the usual one
+    bool help = false;        // --help: list the options and do nothing else
     // Headless: the null device keeps the record of every draw for a test to read. Without it the
     // draws are still checked but leave no record, so that a long run's memory stays flat; the
     // program's own runs keep none.

@@ -17,7 +17,7 @@ void Camera::SetAspect(float a) {
     projection = platform::MatrixPerspectiveFovLH(fieldOfView, aspect, nearPlane, farPlane);
 }
 
-void Camera::Update(float elapsed, int mouseDy) {
+void Camera::Update(float elapsed, float mouseDy) {
     using namespace platform;
     if (!target) {
         return;
@@ -28,7 +28,7 @@ void Camera::Update(float elapsed, int mouseDy) {
     up = Normalize(body.up * t + body.previousUp * (1 - t));
     forward = Normalize(body.forward * t + body.previousForward * (1 - t));
     right = Cross(up, forward);
-    pitch = std::clamp(pitch - static_cast<float>(mouseDy) * elapsed * pitchRate, -HalfPi, HalfPi);
+    pitch = std::clamp(pitch - mouseDy * elapsed * pitchRate, -HalfPi, HalfPi);
 
     Matrix basis = MatrixViewFromAxes(eye, right, up, forward);
     view = basis * MatrixRotationX(pitch);

@@ -14,7 +14,7 @@ class Camera {
     // Stores the aspect ratio and recomputes the projection.
     void SetAspect(float aspect);
     // Follows the target (nothing without one); mouseDy is this frame's vertical mouse motion.
-    void Update(float elapsed, int mouseDy);
+    void Update(float elapsed, float mouseDy);
 
     objects::GameObject* target = nullptr; // not owned; cleared when the level ends
     float aspect = 4.0f / 3.0f;

@@ -163,6 +163,12 @@ void Game::ForgetRemovedObject(const objects::GameObject& object) {
 }
 
 void Game::FrameMove(double time, float elapsed) {
+    if (fullScreenWanted) {
+        if (auto* fw = platform::Framework::Current(); fw && fw->IsWindowed() == *fullScreenWanted) {
+            fw->ToggleFullScreen();
+        }
+        fullScreenWanted.reset();
+    }
     const float frameElapsed = elapsed;
     if (elapsed > MaxElapsed) {
         elapsed = MaxElapsed;
@@ -342,7 +348,7 @@ objects::PlayerControls Game::PlayerControlsNow() const {
     c.firePressed = input.WasPressed(Dik::MouseLeft);
     c.beamPressed = input.WasPressed(Dik::MouseRight);
     c.killPressed = input.WasPressed(Dik::K);
-    c.mouseDx = input.mouseDx;
+    c.mouseDx = TurnInput(input.mouseDx);
     return c;
 }
 
@@ -363,7 +369,7 @@ void Game::UpdateScore() {
 void Game::UpdatePlaying(double time, float elapsed) {
     World& world = World::Get();
     Input& input = Input::Get();
-    camera.Update(elapsed, input.mouseDy);
+    camera.Update(elapsed, LookInput(input.mouseDy));
     input.Poll();
     // The viewer's axes after the camera's update, the keys after the poll.
     HandInPlayFrame(time, frame.frameElapsed, elapsed);
@@ -467,7 +473,7 @@ void Game::OnKeyboard(int vk, bool down, bool) {
         if (console.IsOpen()) {
             console.Key(vk);
         } else if (paused && menus.ActiveDialog() != Menus::PauseDialog) {
-            menus.ShowDialog(Menus::PauseDialog); // out of the options, back to the pause menu
+            menus.CloseOptions(); // out of the options, back to the pause menu
         } else if (paused) {
             Resume();
         } else {
@@ -512,6 +518,34 @@ long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessi
         console.IsOpen() && (msg.id == platform::Msg::KeyDown || msg.id == platform::Msg::KeyUp);
     noFurtherProcessing = menus.MsgProc(msg, (state == GameState::Menu || paused) && !keyForConsole);
     return 0;
+}
+
+void Game::UseSettings(const Settings& chosen, std::string path) {
+    settings = chosen;
+    settingsPath = std::move(path);
+    if (settings.volume) {
+        SoundSystem::Get().SetVolume(static_cast<float>(*settings.volume) / 100.0f);
+    }
+}
+
+void Game::SaveChosenSettings(const Settings& chosen) {
+    if (chosen == settings) {
+        return;
+    }
+    UseSettings(chosen, settingsPath);
+    Trace("settings saved");
+    if (std::string error; !SaveSettings(settingsPath, settings, error)) {
+        std::fprintf(stderr, "Veltrane: the settings were not saved: %s\n", error.c_str());
+    }
+}
+
+float Game::TurnInput(int mouseDx) const {
+    return static_cast<float>(mouseDx) * settings.mouseSensitivity.value_or(1.0f);
+}
+
+float Game::LookInput(int mouseDy) const {
+    const float look = static_cast<float>(mouseDy) * settings.mouseSensitivity.value_or(1.0f);
+    return settings.invertMouse.value_or(false) ? -look : look;
 }
 
 void Game::Pause() {

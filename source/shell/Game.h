@@ -12,6 +12,7 @@
 #include "PauseView.h"
 #include "PlayView.h"
 #include "Screens.h"
+#include "Settings.h"
 
 #include "DataMod/Level.h"
 #include "behaviour/GameClock.h"
@@ -35,6 +36,7 @@
 #include "platform/WindowMessage.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace shell {
@@ -114,6 +116,21 @@ class Game : public platform::Replaceable<Game> {
     void PlayLevelFile(const std::string& path) { levelFile = path; }
     // Whether the level in play (or about to be) is such a file rather than one of the game's.
     bool PlayingLevelFile() const { return !levelFile.empty(); }
+
+    // The player's settings as last read or saved, and where they are kept; what they choose is
+    // applied: the volume to the sounds, the sensitivity and direction to the mouse in play.
+    void UseSettings(const Settings& chosen, std::string path);
+    const Settings& SavedSettings() const { return settings; }
+    // Keeps the settings as the player chose them in the options and writes the file; a file
+    // that cannot be written is said on standard error and play goes on.
+    void SaveChosenSettings(const Settings& chosen);
+    // The mouse's counts this frame as the player turns and looks: times the sensitivity, the
+    // look's sign flipped for an inverted mouse.
+    float TurnInput(int mouseDx) const;
+    float LookInput(int mouseDy) const;
+    // Full screen or a window from the next frame on (the options' checkbox: the switch
+    // rebuilds the dialogs, which must not happen while one of them handles a click).
+    void RequestFullScreen(bool fullScreen) { fullScreenWanted = fullScreen; }
 
     // In play only: everything stands still (the framework's clock and with it the game clock,
     // the objects, the particles, the effects' sounds), the mouse is free and the pause menu
@@ -206,6 +223,9 @@ class Game : public platform::Replaceable<Game> {
     float stateDeadline = 0;
     bool appInactive = false; // another application has the focus: the cursor is left alone
     bool paused = false;
+    Settings settings;
+    std::optional<bool> fullScreenWanted;
+    std::string settingsPath;
 
     platform::Device* device = nullptr;
     render::TextureCache textures;

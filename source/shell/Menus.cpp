@@ -7,6 +7,8 @@
 #include "platform/Keys.h"
 #include "platform/ScreenVertex.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -106,7 +108,15 @@ void Menus::Layout(const platform::BackBufferDesc& desc) {
     options.AddStatic(19, "Options", c, 70, 250, ControlHeight);
     options.AddStatic(20, "Volume", c, 210, 250, ControlHeight);
     options.AddSlider(VolumeSliderId, c, 242, 250, ControlHeight, 0, 100, 80);
-    options.AddButton(24, "Back", c, 452, 250, ControlHeight, platform::Vk::Return);
+    options.AddStatic(VolumeNumberId, "80", c + 260, 242, 60, ControlHeight);
+    options.AddStatic(31, "Mouse sensitivity", c - 50, 310, 350, ControlHeight);
+    // Tenths: 1 is 0.1, 100 is 10.
+    options.AddSlider(SensitivitySliderId, c, 342, 250, ControlHeight, 1, 100, 10);
+    options.AddStatic(SensitivityNumberId, "1.0", c + 260, 342, 60, ControlHeight);
+    options.AddCheckBox(InvertMouseId, "Invert mouse", c, 410, 250, ControlHeight);
+    options.AddCheckBox(FullScreenId, "Full screen", c, 470, 250, ControlHeight);
+    options.AddButton(OptionsBackId, "Back", c, 592, 250, ControlHeight, platform::Vk::Return);
+    ShowChosenSettings();
 
     platform::Dialog& pause = dialogs[PauseDialog];
     const int top = h / 2 - 170;
@@ -130,8 +140,10 @@ void Menus::OnControl(int controlId, platform::Control* control) {
     switch (controlId) {
     case 1:
     case 2:
-    case 3:
         activeDialog = controlId;
+        break;
+    case 3:
+        OpenOptions();
         break;
     case 4:
     case PauseQuitId:
@@ -143,7 +155,7 @@ void Menus::OnControl(int controlId, platform::Control* control) {
         game.Resume();
         break;
     case PauseOptionsId:
-        activeDialog = 3;
+        OpenOptions();
         break;
     case MainMenuId:
         game.LeavePausedLevel();
@@ -160,19 +172,74 @@ void Menus::OnControl(int controlId, platform::Control* control) {
     case 18:
         activeDialog = 0;
         break;
-    case 24:
-        // The options were opened from the pause menu or from the main one.
-        activeDialog = game.Paused() ? PauseDialog : 0;
+    case OptionsBackId:
+        CloseOptions();
         break;
     case VolumeSliderId:
         SoundSystem::Get().SetVolume(sliderValue() / 100.0f);
         game.Trace("volume " + std::to_string(sliderValue()));
+        chosen.volume = sliderValue();
+        ShowChosenSettings();
+        break;
+    case SensitivitySliderId:
+        chosen.mouseSensitivity = static_cast<float>(sliderValue()) / 10.0f;
+        ShowChosenSettings();
+        break;
+    case InvertMouseId:
+    case FullScreenId:
+        if (auto* box = dynamic_cast<platform::CheckBox*>(control)) {
+            (controlId == InvertMouseId ? chosen.invertMouse : chosen.fullscreen) = box->IsChecked();
+            if (controlId == FullScreenId) {
+                game.RequestFullScreen(box->IsChecked());
+            }
+        }
         break;
     default:
         break;
     }
     if (activeDialog != dialogBefore) {
         game.Trace("dialog " + std::to_string(activeDialog));
+    }
+}
+
+void Menus::OpenOptions() {
+    chosen = game.SavedSettings();
+    ShowChosenSettings();
+    activeDialog = 3;
+}
+
+void Menus::CloseOptions() {
+    // The settings only change with what the player did; a window made full screen with F5
+    // meanwhile is not a choice made here.
+    game.SaveChosenSettings(chosen);
+    activeDialog = game.Paused() ? PauseDialog : 0;
+}
+
+void Menus::ShowChosenSettings() {
+    platform::Dialog& options = dialogs[3];
+    // Without a saved volume the slider starts at 80, which is not applied until it is moved.
+    const int volume = chosen.volume.value_or(80);
+    const float sensitivity = chosen.mouseSensitivity.value_or(1.0f);
+    if (platform::Slider* slider = options.GetSlider(VolumeSliderId)) {
+        slider->SetValue(volume);
+    }
+    if (platform::Static* number = options.GetStatic(VolumeNumberId)) {
+        number->SetText(std::to_string(volume));
+    }
+    if (platform::Slider* slider = options.GetSlider(SensitivitySliderId)) {
+        slider->SetValue(static_cast<int>(std::lround(sensitivity * 10.0f)));
+    }
+    if (platform::Static* number = options.GetStatic(SensitivityNumberId)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(sensitivity));
+        number->SetText(text);
+    }
+    if (platform::CheckBox* box = options.GetCheckBox(InvertMouseId)) {
+        box->SetChecked(chosen.invertMouse.value_or(false));
+    }
+    if (platform::CheckBox* box = options.GetCheckBox(FullScreenId)) {
+        const auto* fw = platform::Framework::Current();
+        box->SetChecked(fw ? !fw->IsWindowed() : chosen.fullscreen.value_or(false));
     }
 }
 

@@ -4,6 +4,8 @@
 // or is paused.
 #pragma once
 
+#include "Settings.h"
+
 #include "platform/DevicePart.h"
 #include "platform/Gui.h"
 #include "platform/WindowMessage.h"
@@ -21,6 +23,8 @@ class Menus : public platform::DevicePart {
     static constexpr int LevelSliderId = 9, LevelNumberId = 7, VolumeSliderId = 21;
     static constexpr int ResumeId = 25, PauseOptionsId = 26, MainMenuId = 27, PauseQuitId = 28;
     static constexpr int PauseDialog = 4;
+    static constexpr int VolumeNumberId = 30, SensitivitySliderId = 32, SensitivityNumberId = 33,
+                         InvertMouseId = 34, FullScreenId = 35, OptionsBackId = 24;
 
     // The menus act on this game (its level choice, its state).
     explicit Menus(Game& game);
@@ -37,6 +41,11 @@ class Menus : public platform::DevicePart {
     bool MsgProc(const platform::WindowMessage& msg, bool menuTakesInput);
     // Moves the setup dialog's slider (and the number beside it) without a GUI event.
     void SetLevelSlider(int value);
+    // Leaves the options for the dialog they were opened from (the main menu or the pause
+    // menu), saving what the player changed in them.
+    void CloseOptions();
+    // What the options show: the saved settings with the player's changes since they opened.
+    const Settings& ChosenSettings() const { return chosen; }
 
     int ActiveDialog() const { return activeDialog; }
     void ShowDialog(int index) { activeDialog = index; }
@@ -49,6 +58,10 @@ class Menus : public platform::DevicePart {
     void OnControl(int controlId, platform::Control* control);
     void Layout(const platform::BackBufferDesc& desc);
     void ShowLevelNumber(int sliderValue);
+    // Opens the options on the saved settings.
+    void OpenOptions();
+    // The controls of the options as `chosen` has them (no GUI event), their numbers beside.
+    void ShowChosenSettings();
     void DrawCursor(platform::Device& device);
 
     Game& game;
@@ -57,6 +70,7 @@ class Menus : public platform::DevicePart {
     platform::DialogResourceManager resources;
     std::array<platform::Dialog, 5> dialogs;
     std::unique_ptr<platform::VertexBuffer> cursorBuffer;
+    Settings chosen;
 };
 
 } // namespace shell

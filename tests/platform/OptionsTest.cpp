@@ -23,10 +23,11 @@ bool Parse(std::vector<const char*> args, platform::Options& o, std::string& err
 TEST(Options, AcceptsEveryKnownOption) {
     platform::Options o;
     std::string error;
-    ASSERT_TRUE(Parse({"--fixed-dt=0.05", "--frames=30", "--screenshot=5:a.png", "--screenshot=15:b/c.png",
-                       "--seed=7", "--width=800", "--height=600", "--fullscreen", "--trace=t.txt",
-                       "--record-input=r.txt", "--play-input=p.txt", "--level=mine/room.cmf"},
-                      o, error))
+    ASSERT_TRUE(
+        Parse({"--fixed-dt=0.05", "--frames=30", "--screenshot=5:a.png", "--screenshot=15:b/c.png",
+               "--seed=7", "--width=800", "--height=600", "--fullscreen", "--trace=t.txt",
+               "--record-input=r.txt", "--play-input=p.txt", "--level=mine/room.cmf", "--settings=s.ini"},
+              o, error))
         << error;
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.help);
@@ -43,6 +44,7 @@ TEST(Options, AcceptsEveryKnownOption) {
     EXPECT_EQ(o.recordInputPath, "r.txt");
     EXPECT_EQ(o.playInputPath, "p.txt");
     EXPECT_EQ(o.levelPath, "mine/room.cmf");
+    EXPECT_EQ(o.settingsPath, "s.ini");
 
     // Headless goes with everything but screenshots (refused below).
     platform::Options h;
@@ -66,6 +68,7 @@ TEST(Options, RefusesUnknownAndMalformedOptions) {
         {"--seed=-1", "invalid value"},
         {"--trace", "needs a value"},
         {"--level=", "needs a value"},
+        {"--settings", "needs a value"},
     };
     for (const auto& [arg, why] : cases) {
         platform::Options o;
@@ -117,7 +120,7 @@ TEST(Options, HelpListsEveryOptionOnALineOfItsOwn) {
     EXPECT_EQ(usage.back(), '\n');
     for (const char* option : {"--fullscreen", "--width=W", "--headless", "--frames=N", "--fixed-dt=SECONDS",
                                "--screenshot=FRAME:PATH", "--seed=N", "--trace=FILE", "--record-input=FILE",
-                               "--play-input=FILE", "--level=FILE", "--help"}) {
+                               "--play-input=FILE", "--level=FILE", "--settings=FILE", "--help"}) {
         EXPECT_EQ(LinesNaming(usage, option), 1) << option;
     }
     EXPECT_NE(usage.find("--height=H"), std::string::npos);

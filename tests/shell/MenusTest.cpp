@@ -44,9 +44,10 @@ std::string Caption(const platform::Control& c) {
     return c.Text();
 }
 
-TEST_F(Menus, EveryControlOfTheFourDialogsOnA1024By768BackBuffer) {
+TEST_F(Menus, EveryControlOfTheDialogsOnA1024By768BackBuffer) {
     using platform::ControlType;
-    constexpr ControlType B = ControlType::Button, S = ControlType::Static, L = ControlType::Slider;
+    constexpr ControlType B = ControlType::Button, S = ControlType::Static, L = ControlType::Slider,
+                          C = ControlType::CheckBox;
     struct Row {
         int id;
         ControlType type;
@@ -54,7 +55,7 @@ TEST_F(Menus, EveryControlOfTheFourDialogsOnA1024By768BackBuffer) {
         int x, y, width, hotKey;
     };
     // Centred columns: 250 wide at x 387, the credits 800 wide at x 112. Enter is hot key 13.
-    const std::vector<Row> dialogs[4] = {
+    const std::vector<Row> dialogs[5] = {
         {{1, B, "Single Player", 387, 470, 250, 13},
          {2, B, "Credits", 387, 540, 250, 0},
          {3, B, "Options", 387, 610, 250, 0},
@@ -80,9 +81,20 @@ TEST_F(Menus, EveryControlOfTheFourDialogsOnA1024By768BackBuffer) {
         {{19, S, "Options", 387, 70, 250, 0},
          {20, S, "Volume", 387, 210, 250, 0},
          {21, L, "0..100=80", 387, 242, 250, 0},
-         {24, B, "Back", 387, 452, 250, 13}},
+         {30, S, "80", 647, 242, 60, 0},
+         {31, S, "Mouse sensitivity", 337, 310, 350, 0},
+         {32, L, "1..100=10", 387, 342, 250, 0},
+         {33, S, "1.0", 647, 342, 60, 0},
+         {34, C, "Invert mouse", 387, 410, 250, 0},
+         {35, C, "Full screen", 387, 470, 250, 0},
+         {24, B, "Back", 387, 592, 250, 13}},
+        {{29, S, "Paused", 387, 214, 250, 0},
+         {25, B, "Resume", 387, 284, 250, 13},
+         {26, B, "Options", 387, 354, 250, 0},
+         {27, B, "Main Menu", 387, 424, 250, 0},
+         {28, B, "Quit", 387, 494, 250, 0}},
     };
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < 5; ++d) {
         const auto& controls = h.game().GetMenus().GetDialog(d).Controls();
         ASSERT_EQ(controls.size(), dialogs[d].size()) << "dialog " << d;
         for (std::size_t i = 0; i < controls.size(); ++i) {
