@@ -9,6 +9,9 @@ uniform vec4 g_WorldPos;
 uniform sampler2D g_Texture;
 // The back buffer's height in pixels, for the size of a quad on screen.
 uniform float g_ViewportHeight;
+// How much of its size the quad keeps: below 1 for a particle so near the eye that it would
+// cover more of the screen than the game lets one particle cover.
+uniform float g_SizeScale;
 
 @vertex Billboard
 out vec4 vColor;
@@ -16,14 +19,15 @@ out vec2 vUv;
 flat out float vLod;
 void main() {
     // The second coordinate set holds the corner's offset from the particle.
-    vec4 corner = g_mView * vec4(g_WorldPos.xyz, 1.0) + vec4(aTexCoord1, 0.0, 0.0);
+    vec2 offset = aTexCoord1 * g_SizeScale;
+    vec4 corner = g_mView * vec4(g_WorldPos.xyz, 1.0) + vec4(offset, 0.0, 0.0);
     gl_Position = ClipFromD3D(g_mProjection * corner);
     vColor = aColor;
     vUv = aTexCoord;
     // The quad faces the camera at one depth and lies square to the screen, so every pixel of
     // it covers as many texels as every other: the mip level the sampler would derive at each
     // pixel is worked out once here, which spares the pixels most of their sampling work.
-    float pixels = abs(aTexCoord1.y) * g_mProjection[1][1] * g_ViewportHeight / corner.z;
+    float pixels = abs(offset.y) * g_mProjection[1][1] * g_ViewportHeight / corner.z;
     ivec2 texels = textureSize(g_Texture, 0);
     vLod = log2(float(max(texels.x, texels.y)) / pixels);
 }
@@ -32,7 +36,7 @@ void main() {
 out vec4 vColor;
 out vec2 vUv;
 void main() {
-    vec4 corner = g_mView * vec4(g_WorldPos.xyz, 1.0) + vec4(aTexCoord1, 0.0, 0.0);
+    vec4 corner = g_mView * vec4(g_WorldPos.xyz, 1.0) + vec4(aTexCoord1 * g_SizeScale, 0.0, 0.0);
     gl_Position = ClipFromD3D(g_mProjection * corner);
     vColor = aColor;
     vUv = aTexCoord;

@@ -1,5 +1,7 @@
 #include "ParticleManager.h"
 
+#include "ScreenSizeLimit.h"
+
 #include "platform/Framework.h"
 
 #include <cstring>
@@ -53,6 +55,7 @@ platform::Result ParticleManager::CreateTextureAndQuad(platform::Device& device,
     if (!quad) {
         return Result::Fail;
     }
+    quadHalfSize = halfSize;
     const float s = halfSize;
     const QuadVertex corners[4] = {{0, 0, 0, colour, 0, 0, -s, s},
                                    {0, 0, 0, colour, 1, 0, s, s},
@@ -95,6 +98,10 @@ void ParticleManager::Render(platform::Device& device, platform::Effect& effect,
                 continue;
             }
             effect.SetVector("g_WorldPos", {p.position.x, p.position.y, p.position.z, 1.0f});
+            const float depth = platform::TransformCoord(p.position, view).z;
+            effect.SetFloat("g_SizeScale", limitScreenSize
+                                               ? ScreenSizeScale(depth, quadHalfSize, projection.m[1][1])
+                                               : 1.0f);
             // One draw per particle, each inside its own begin and end of the effect.
             unsigned passes = 0;
             if (platform::Failed(effect.Begin(&passes))) {

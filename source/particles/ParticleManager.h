@@ -38,8 +38,9 @@ class ParticleManager : public platform::DevicePart {
     bool Update(double time, float dt);
     // Draws every alive particle as one quad, each between its own begin and end of the
     // effect: the particle's position goes to "g_WorldPos", the camera to "g_mView" and
-    // "g_mProjection", the back buffer's height to "g_ViewportHeight". Draws nothing while the
-    // device objects are missing.
+    // "g_mProjection", the back buffer's height to "g_ViewportHeight", and the factor that keeps
+    // a particle near the eye within its size limit on screen to "g_SizeScale" (see
+    // ScreenSizeLimit.h). Draws nothing while the device objects are missing.
     void Render(platform::Device& device, platform::Effect& effect, const platform::Matrix& view,
                 const platform::Matrix& projection);
 
@@ -62,6 +63,9 @@ class ParticleManager : public platform::DevicePart {
     void Render(platform::Device& device, double time, float elapsed) override;
 
     const std::list<std::unique_ptr<ParticleSystem>>& Systems() const { return systems; }
+
+    // Off: particles near the eye are drawn at their full size (benchmarks compare the two).
+    static inline bool limitScreenSize = true;
     // Null while the device objects are missing.
     platform::Texture* GetTexture() const { return texture.get(); }
     platform::VertexBuffer* Quad() const { return quad.get(); }
@@ -73,6 +77,7 @@ class ParticleManager : public platform::DevicePart {
 
   private:
     const ParticleView* sceneView = nullptr;
+    float quadHalfSize = 0; // of the quad's corners about the particle, in view units
     std::list<std::unique_ptr<ParticleSystem>> systems;
     std::unique_ptr<platform::Texture> texture;
     std::unique_ptr<platform::VertexBuffer> quad;

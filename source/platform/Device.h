@@ -192,8 +192,12 @@ class Device {
     // Fails when a scene is already open; nothing should be drawn then.
     virtual Result BeginScene();
     virtual Result EndScene();
-    // Shows the back buffer. The framework calls it after the frame-render callback.
+    // Shows the back buffer. The framework calls it after the frame-render callback. It hands
+    // the frame to the renderer and returns once the frame before it is drawn, as a display's
+    // swap does: the game never runs more than one frame ahead of what is shown.
     virtual Result Present() = 0;
+    // How many presented frames are known to be drawn completely.
+    virtual std::uint64_t FramesDrawn() const = 0;
     // Returns once every draw issued so far has reached the back buffer (a renderer may work
     // behind the calls; timing a frame needs its end).
     virtual void Finish() {}

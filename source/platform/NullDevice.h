@@ -76,6 +76,8 @@ class NullDevice : public Device {
 
     Result Clear(std::uint32_t flags, Color color, float z, std::uint32_t stencil) override;
     Result Present() override;
+    // Every frame is drawn as its calls are made.
+    std::uint64_t FramesDrawn() const override { return static_cast<std::uint64_t>(presents); }
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                    Result* result = nullptr) override;
     std::unique_ptr<Texture> CreateTexture(const Image& image) override;

@@ -3,6 +3,7 @@
 #include "GameHarness.h"
 
 #include "particles/LaserManager.h"
+#include "particles/ScreenSizeLimit.h"
 #include "particles/SimpleManager.h"
 #include "particles/SimpleSystem.h"
 #include "particles/SparkManager.h"
@@ -221,6 +222,58 @@ TEST_F(Managers, RenderDrawsEachAliveParticleInItsOwnPassAtItsPosition) {
     unsigned passes = 0;
     EXPECT_EQ(effect->Begin(&passes), platform::Result::Ok) << "every particle's begin had its end";
     effect->End();
+}
+
+TEST(ScreenSizeLimit, AQuadUpToAQuarterOfTheScreensHeightKeepsItsSizeANearerOneIsShrunkToIt) {
+    struct Case {
+        float depth, halfSize, yScale, scale;
+    };
+    const Case cases[] = {
+        {0.4f, 0.1f, 1.0f, 1.0f},   // exactly a quarter: as before
+        {0.8f, 0.1f, 1.0f, 1.0f},   // an eighth
+        {0.2f, 0.1f, 1.0f, 0.5f},   // half the screen's height: halved
+        {0.02f, 0.1f, 1.0f, 0.05f}, // five screens: a twentieth
+        {0.4f, 0.1f, 2.0f, 0.5f},   // a narrower field of view makes it larger on screen
+        {0.0f, 0.1f, 1.0f, 1.0f},   // at the eye and behind it: clipped anyway
+        {-1.0f, 0.1f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        EXPECT_NEAR(particles::ScreenSizeScale(c.depth, c.halfSize, c.yScale), c.scale, 1e-6f);
+    }
+}
+
+TEST_F(Managers, RenderHandsEachParticleTheScaleOfItsSizeLimit) {
+    auto effect = platform::Effect::CreateFromFile(device, testing_support::GameFolder() + "/FX/Particle.fx");
+    ASSERT_NE(effect, nullptr);
+    SimpleManager m; // quads of half-size 0.1
+    m.Reset(device, desc);
+    auto system = std::make_unique<SimpleSystem>(Vec3{});
+    for (int i = 0; i < system->count; ++i) {
+        system->particles[i].phase = ParticlePhase::Ended;
+    }
+    // At a quarter of the screen's height (depth 0.4 under a vertical scale of 1), at half of it,
+    // and far away.
+    const float depths[] = {0.4f, 0.2f, 10.0f};
+    const float scales[] = {1.0f, 0.5f, 1.0f};
+    for (int i = 0; i < 3; ++i) {
+        system->particles[i] = {{0, 0, depths[i]}, {}, 0.5f, ParticlePhase::Alive};
+    }
+    m.AddSystem(std::move(system));
+    for (const bool limited : {true, false}) {
+        SCOPED_TRACE(limited ? "limited" : "every particle at full size");
+        ParticleManager::limitScreenSize = limited;
+        const std::size_t before = device.Draws().size();
+        m.Render(device, *effect, platform::Matrix::Identity(), platform::Matrix::Identity());
+        ParticleManager::limitScreenSize = true;
+        const auto& draws = device.Draws();
+        ASSERT_EQ(draws.size(), before + 3);
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<float> scale = Floats(draws[before + i].effectValues.at("g_SizeScale"));
+            ASSERT_EQ(scale.size(), 1u);
+            EXPECT_NEAR(scale[0], limited ? scales[i] : 1.0f, 1e-6f) << "particle " << i;
+        }
+    }
 }
 
 } // namespace

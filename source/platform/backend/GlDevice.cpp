@@ -391,6 +391,9 @@ GLenum GlPrimitive(PrimitiveType t) {
 GlDevice::GlDevice(const BackBufferDesc& desc) : Device(desc) {}
 
 GlDevice::~GlDevice() {
+    if (lastFrame) {
+        glDeleteSync(lastFrame);
+    }
     if (program) {
         glDeleteProgram(program);
     }
@@ -459,6 +462,16 @@ Result GlDevice::Clear(std::uint32_t flags, Color color, float z, std::uint32_t 
 }
 
 Result GlDevice::Present() {
+    // A window's swap does not return while the frame before is still being drawn, so a game
+    // never runs more than a frame ahead of the picture. A surface without a display (SDL's
+    // offscreen driver) swaps nothing: without this wait, frames pile up in the driver and are
+    // all drawn at once, later, in one frame that lasts as long as all of them.
+    if (lastFrame) {
+        const GLenum waited = glClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        framesDrawn += waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED;
+        glDeleteSync(lastFrame);
+    }
+    lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
     return Result::Ok;
 }

@@ -19,7 +19,10 @@ class GlDevice : public Device {
     bool Init();
 
     Result Clear(std::uint32_t flags, Color color, float z, std::uint32_t stencil) override;
-    Result Present() override; // the framework swaps; this only flushes
+    // The framework swaps; this hands the frame to the driver and waits until the one before it
+    // is drawn, as a display's swap does.
+    Result Present() override;
+    std::uint64_t FramesDrawn() const override { return framesDrawn; }
     void Finish() override;
     std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::size_t size, std::uint32_t usage, std::uint32_t fvf,
                                                      Pool pool) override;
@@ -48,6 +51,8 @@ class GlDevice : public Device {
 
     GLuint program = 0;
     GLuint vao = 0;
+    GLsync lastFrame = nullptr; // signalled when the driver has drawn the last presented frame
+    std::uint64_t framesDrawn = 0;
     GLint uPretransformed = -1, uScreen = -1, uWvp = -1, uHasColor = -1, uHasTexture = -1, uTexture = -1,
           uColorOp = -1, uAlphaOp = -1;
 };
