@@ -1,6 +1,5 @@
 #include "E2eRunner.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -126,16 +125,9 @@ GameRun Run(const GameLaunch& launch) {
     if (launch.screen == Screen::Offscreen) {
         cmd += " SDL_VIDEODRIVER=offscreen";
     }
-    // SDL unloads the OpenGL driver when the window closes, so the leak checker at exit finds the
-    // driver's own allocations in a module it can no longer name, and no suppression of the driver
-    // can match them. A run that draws is checked for every other fault; the leaks of the game's
-    // own objects are checked by the headless runs, those of its OpenGL code by the device tests.
-    const bool draws = std::find(launch.args.begin(), launch.args.end(), "--headless") == launch.args.end();
-    if (draws) {
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        cmd += " " + Quote(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
-                           "detect_leaks=0");
-    }
+    // The player's own settings file never reaches a test: each run starts from a configuration
+    // folder of its own, empty unless the launch names another.
+    cmd += " " + Quote("XDG_CONFIG_HOME=" + (streams / "config").string());
     for (const auto& [name, value] : launch.environment) {
         cmd += " " + Quote(name + "=" + value);
     }
