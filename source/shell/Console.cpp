@@ -4,10 +4,9 @@
 
 #include "platform/Framework.h"
 #include "platform/Keys.h"
-#include "platform/ScreenVertex.h"
 #include "render/SceneRenderer.h"
 
-#include <cstring>
+#include <cmath>
 
 namespace shell {
 
@@ -56,10 +55,8 @@ void Console::Execute() {
 }
 
 platform::Result Console::Create(platform::Device& device) {
-    panel = device.CreateVertexBuffer(4 * sizeof(platform::ScreenVertex), 0, platform::ScreenVertexFvf,
-                                      platform::Pool::Managed);
-    font = platform::Font::Create(device, "curier", 15, 15, 400, false);
-    return panel ? platform::Result::Ok : platform::Result::Fail;
+    font = platform::Font::Create(device, "curier", FontHeight, 0, 400, false);
+    return panel.Create(device);
 }
 
 void Console::Reset(platform::Device&, const platform::BackBufferDesc&) {
@@ -75,38 +72,34 @@ void Console::Lost() {
 }
 
 void Console::Destroy() {
-    panel.reset();
+    panel.Destroy();
     font.reset();
 }
 
-void Console::Render(platform::Device& device, double, float) {
+void Console::Render(platform::Device& device, double time, float) {
     float target = open ? 0.0f : ClosedSlide;
     slide = slide * 0.9f + target * 0.1f;
-    if (!panel) {
-        return;
-    }
-    const platform::Color blue = platform::MakeArgb(128, 128, 128, 255);
-    const platform::ScreenVertex quad[4] = {{200, slide, 0, 1, blue, 0, 0},
-                                            {600, slide, 0, 1, blue, 0, 0},
-                                            {600, slide + 100, 0, 1, blue, 0, 0},
-                                            {200, slide + 100, 0, 1, blue, 0, 0}};
-    void* data = nullptr;
-    if (platform::Succeeded(panel->Lock(0, 0, &data, platform::LockFlag::Discard))) {
-        std::memcpy(data, quad, sizeof quad);
-        panel->Unlock();
-    }
-    device.SetTexture(0, nullptr);
-    device.SetStreamSource(panel.get(), 0, sizeof(platform::ScreenVertex));
-    device.SetFvf(platform::ScreenVertexFvf);
-    device.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, 2);
     if (!font) {
         return;
     }
-    int y = static_cast<int>(slide);
-    for (int i = 0; i < 5; ++i) {
-        font->DrawText(lines[i], platform::Rect{200, y + 20 * i, 600, y + 20 * i + 20},
-                       platform::TextFormat::NoClip, platform::MakeArgb(255, 255, 255, 255));
+    const int lineHeight = font->LineHeight();
+    const auto height = static_cast<float>(2 * Padding + static_cast<int>(lines.size()) * lineHeight);
+    // Closed, the panel and its edge are wholly above the screen.
+    const float top = slide / -ClosedSlide * (height + render::ScreenPanel::EdgeWidth);
+    if (top + height + render::ScreenPanel::EdgeWidth < 0.5f) {
+        return;
     }
+    const auto right = static_cast<float>(device.BackBuffer().width - SideInset);
+    panel.Draw(device, {static_cast<float>(SideInset), top, right, top + height}, false);
+    const int x = SideInset + Padding;
+    int y = static_cast<int>(std::lround(top)) + Padding;
+    const platform::Color history = platform::MakeArgb(255, 170, 200, 235);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i, y += lineHeight) {
+        font->DrawText(lines[i], platform::Rect{x, y, x + 1, y + 1}, platform::TextFormat::NoClip, history);
+    }
+    const bool caret = std::fmod(time, 1.0) < 0.5;
+    font->DrawText(Prompt + lines.back() + (caret ? Caret : ""), platform::Rect{x, y, x + 1, y + 1},
+                   platform::TextFormat::NoClip, platform::MakeArgb(255, 255, 255, 255));
 }
 
 } // namespace shell

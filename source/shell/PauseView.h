@@ -1,11 +1,10 @@
-// The pause menu over the frozen play screen: the picture of play dimmed, a panel, and the
-// menus' pause dialog (or the options opened from it) with the arrow. Draws only while the game
-// is paused.
+// The pause menu over the frozen play screen: the picture of play dimmed under the menus' panel,
+// and on it the menus' pause dialog (or the options opened from it) with the arrow. Draws only
+// while the game is paused.
 #pragma once
 
 #include "platform/DevicePart.h"
-
-#include <memory>
+#include "render/ScreenPanel.h"
 
 namespace shell {
 
@@ -23,12 +22,10 @@ class PauseView : public platform::DevicePart {
     void Render(platform::Device& device, double time, float elapsed) override;
 
   private:
-    static constexpr int QuadCount = 3; // the dimming, the panel's edge, the panel
-
     const Game& game;
     Menus& menus;
-    std::unique_ptr<platform::VertexBuffer> quad;
-    int width = 0, height = 0;
+    render::ScreenPanel panel;
+    platform::BackBufferDesc screen;
 };
 
 } // namespace shell

@@ -10,11 +10,11 @@
 
 namespace shell {
 
-Screens::Screens(const Game& game, render::TextureCache& textures) : game(game), textures(textures) {}
+Screens::Screens(Game& game, render::TextureCache& textures) : game(game), textures(textures) {}
 
 platform::Result Screens::Create(platform::Device& device) {
     quad = device.CreateVertexBuffer(4 * sizeof(platform::ScreenVertex), 0, 0, platform::Pool::Managed);
-    if (!quad) {
+    if (!quad || platform::Failed(panel.Create(device))) {
         return platform::Result::Fail;
     }
     logo = textures.LoadTexture("QuorvLogo.png");
@@ -31,6 +31,7 @@ void Screens::Reset(platform::Device&, const platform::BackBufferDesc& desc) {
 
 void Screens::Destroy() {
     quad.reset();
+    panel.Destroy();
     // The cache releases the textures themselves.
     logo = title = gameOver = win = nullptr;
 }
@@ -78,11 +79,15 @@ void Screens::Render(platform::Device& device, double, float) {
     case GameState::GameOver:
         Draw(device, gameOver);
         break;
-    case GameState::Menu:
-        if (game.GetMenus().ActiveDialog() == 0) {
-            Draw(device, title);
+    case GameState::Menu: {
+        Draw(device, title);
+        // The main menu's buttons stand on the title itself, in its lower half, which is dark.
+        if (const int active = game.GetMenus().ActiveDialog(); active != 0) {
+            const platform::BackBufferDesc screen{width, height};
+            panel.Draw(device, render::ScreenPanel::Around(game.GetMenus().GetDialog(active), screen), true);
         }
         break;
+    }
     default:
         break;
     }

@@ -1,8 +1,10 @@
-// The full-screen images: the studio logo, the title (also behind the main menu), the win and
-// the game-over screens, each drawn over the whole back buffer with one quad.
+// The full-screen images: the studio logo, the title (also behind the menus), the win and the
+// game-over screens, each drawn over the whole back buffer with one quad. Behind every dialog
+// but the main menu the title is dimmed under the panel the dialog's controls stand on.
 #pragma once
 
 #include "platform/DevicePart.h"
+#include "render/ScreenPanel.h"
 
 #include <memory>
 
@@ -16,8 +18,8 @@ class Game;
 
 class Screens : public platform::DevicePart {
   public:
-    // The images come from the texture cache, which owns them.
-    Screens(const Game& game, render::TextureCache& textures);
+    // The images come from the texture cache, which owns them; the dialogs from the game's menus.
+    Screens(Game& game, render::TextureCache& textures);
 
     platform::Result Create(platform::Device& device) override;
     // Keeps the new back buffer's size, which the images are fitted into.
@@ -25,7 +27,8 @@ class Screens : public platform::DevicePart {
     void Lost() override {}
     void Destroy() override;
     // The image of the game's state: logo, title, win, game over, or the title behind the
-    // main menu; nothing in any other state.
+    // menus (dimmed, with the panel, behind any dialog but the main menu); nothing in any other
+    // state.
     void Render(platform::Device& device, double time, float elapsed) override;
 
     // Draws one image as large as the back buffer holds it, centred, in its own shape
@@ -41,9 +44,10 @@ class Screens : public platform::DevicePart {
     // Sets the quad to the largest centred rectangle of the image's shape.
     void Fit(int imageWidth, int imageHeight);
 
-    const Game& game;
+    Game& game; // read only: not const, as the menus hand out their dialogs only for change
     render::TextureCache& textures;
     std::unique_ptr<platform::VertexBuffer> quad;
+    render::ScreenPanel panel;
     platform::Texture* logo = nullptr;
     platform::Texture* title = nullptr;
     platform::Texture* gameOver = nullptr;

@@ -110,10 +110,38 @@ TEST_F(MenusE2E, MainMenuButtonsStandOverTheTitle) {
     }
 }
 
-TEST_F(MenusE2E, CreditsAreTextOnTheClearColour) {
+// Mean of the three channels over a rectangle.
+double Mean(const platform::Image& img, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            Pixel p = At(img, x, y);
+            sum += p.r + p.g + p.b;
+        }
+    }
+    return sum / (3.0 * (x1 - x0) * (y1 - y0));
+}
+
+// The menus' panel: (12, 18, 48) at an alpha of 200 over what is behind it.
+Pixel OnPanel(Pixel behind) {
+    auto mix = [](int panel, int under) { return (panel * 200 + under * 55 + 127) / 255; };
+    return {mix(12, behind.r), mix(18, behind.g), mix(48, behind.b)};
+}
+
+TEST_F(MenusE2E, CreditsAreTextOnAPanelOverTheDimmedTitle) {
     platform::Image credits = Shot("credits");
+    platform::Image title = platform::LoadImage((e2e::GameFolder() / "textures" / "Title.png").string());
     ASSERT_FALSE(credits.Empty());
-    EXPECT_TRUE(Near(At(credits, 10, 10), {0, 64, 128}, 2));
+    ASSERT_FALSE(title.Empty());
+    // Left and right of the panel the title's buildings, at about two fifths of their light.
+    for (int x0 : {0, 960}) {
+        const double ratio = Mean(credits, x0, 0, x0 + 64, 768) / Mean(title, x0, 0, x0 + 64, 768);
+        EXPECT_GT(ratio, 0.3) << "x " << x0;
+        EXPECT_LT(ratio, 0.5) << "x " << x0;
+    }
+    const Pixel inside = At(credits, 100, 650);
+    EXPECT_GT(inside.b, inside.r + 20) << "the panel is dark blue";
+    EXPECT_LT(inside.b, 80);
     EXPECT_GT(BrightPixels(credits, 112, 70, 912, 112), 100) << "the \"Credits\" heading";
     EXPECT_GT(BrightPixels(credits, 112, 172, 912, 214), 300) << "the first names line";
 }
@@ -127,16 +155,22 @@ TEST_F(MenusE2E, OptionsShowTheVolumeAtItsStartingValue) {
     EXPECT_EQ(BrightPixels(options, 395, 250, 425, 276, 150), 0);
 }
 
-TEST_F(MenusE2E, TheConsoleShowsWhatWasTyped) {
-    platform::Image console = Shot("console");
+TEST_F(MenusE2E, TheConsoleShowsWhatWasTypedAfterItsPrompt) {
+    platform::Image options = Shot("options"), console = Shot("console"), after = Shot("after");
+    ASSERT_FALSE(options.Empty());
     ASSERT_FALSE(console.Empty());
-    // Half-transparent blue over the clear colour.
-    EXPECT_TRUE(Near(At(console, 400, 30), {64, 96, 191}, 6));
-    EXPECT_GT(BrightPixels(console, 200, 80, 280, 100), 20) << "\"FPS\" on the input line";
-    platform::Image after = Shot("after");
     ASSERT_FALSE(after.Empty());
-    EXPECT_EQ(BrightPixels(after, 200, 80, 280, 100), 0) << "the input line is empty after Enter";
-    EXPECT_GT(BrightPixels(after, 200, 60, 280, 80), 20) << "\"FPS\" moved into the history";
+    // The panel over the dimmed title, left of the options' own panel, lets it show through.
+    EXPECT_TRUE(Near(At(after, 200, 60), OnPanel(At(options, 200, 60)), 3));
+    // Typing: the prompt, then "FPS". The panel is still sliding down, its input line's letters
+    // between y 125 and 160.
+    EXPECT_GT(BrightPixels(console, 26, 125, 45, 160), 5) << "the prompt";
+    EXPECT_GT(BrightPixels(console, 50, 125, 110, 160), 20) << "\"FPS\" after it";
+    // After Enter the input line holds the prompt and the caret right after it, and "FPS" has
+    // moved up into the history, drawn paler.
+    EXPECT_EQ(BrightPixels(after, 75, 125, 110, 180), 0) << "the input line is empty after Enter";
+    EXPECT_GT(BrightPixels(after, 26, 140, 45, 170), 5) << "the prompt stays";
+    EXPECT_GT(BrightPixels(after, 26, 100, 75, 132, 160), 20) << "\"FPS\" moved into the history";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The developer console: its slide, its editing and its six commands.
 #include "GameHarness.h"
+#include "PanelsDrawn.h"
+#include "TextReader.h"
 
 #include "DataMod/ObjectFactories.h"
 #include "objects/Player.h"
@@ -144,6 +146,63 @@ TEST_F(ConsoleCommands, DrawnInTheMenuAndHiddenOnImageScreens) {
 } // namespace
 
 namespace {
+
+// Open, the panel hangs from the top of the screen across nearly all its width; the history
+// lines stand above the input line, which starts with the prompt and ends with the caret in the
+// first half of every second. Closed, nothing of it is drawn.
+TEST_F(ConsoleCommands, ThePanelSpansTheScreenAndTheInputLineHasThePromptAndABlinkingCaret) {
+    Type(console(), "ONE");
+    Type(console(), "TWO");
+    console().Key('G');
+    console().Key('A');
+    platform::NullDevice& device = h.device();
+    for (int i = 0; i < 80; ++i) {
+        console().Render(device, 0, 0);
+    }
+    ASSERT_NE(console().GetFont(), nullptr);
+    platform::Font& font = *console().GetFont();
+    testing_support::TextReader reader(font, device);
+    auto frame = [&](double time) {
+        device.ForgetDraws();
+        console().Render(device, time, 0);
+        return reader.Read(device.Draws());
+    };
+
+    const std::vector<testing_support::DrawnText> shown = frame(3.25);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "ONE");
+    EXPECT_EQ(shown[1].text, "TWO");
+    EXPECT_EQ(shown[2].text, "> GA_");
+    EXPECT_EQ(shown[2].x, shown[0].x) << "the prompt starts where the history does";
+    EXPECT_EQ(shown[1].y - shown[0].y, font.LineHeight());
+    EXPECT_EQ(shown[2].y - shown[1].y, font.LineHeight());
+    EXPECT_GE(font.LineHeight(), 24) << "a size one can read";
+
+    const std::vector<testing_support::DrawnPanel> panels = testing_support::PanelsDrawn(device.Draws());
+    ASSERT_EQ(panels.size(), 1u);
+    const render::PanelBox& box = panels[0].box;
+    EXPECT_FALSE(panels[0].dimmedBehind);
+    EXPECT_NEAR(box.top, 0, 1) << "open: at the top of the screen";
+    EXPECT_GE(box.right - box.left, 0.9f * 1024);
+    EXPECT_NEAR(box.left + box.right, 1024, 1) << "centred";
+    for (const auto& text : shown) {
+        EXPECT_GT(text.x, box.left) << text.text;
+        EXPECT_GT(text.y, box.top) << text.text;
+        EXPECT_LE(text.y + font.LineHeight(), box.bottom) << text.text;
+    }
+
+    const std::vector<testing_support::DrawnText> blinked = frame(3.75);
+    ASSERT_EQ(blinked.size(), 3u);
+    EXPECT_EQ(blinked[2].text, "> GA") << "the caret's dark half-second";
+    EXPECT_EQ(console().Lines()[4], "GA") << "the input itself has neither";
+
+    console().Toggle();
+    for (int i = 0; i < 80; ++i) {
+        console().Render(device, 0, 0);
+    }
+    EXPECT_TRUE(frame(3.25).empty());
+    EXPECT_TRUE(device.Draws().empty()) << "closed: no panel either";
+}
 
 TEST_F(ConsoleCommands, EnterRunsTheCommandNotTheDialogBehind) {
     // Typed through the framework, as a player would: the main menu's Enter key stays put.

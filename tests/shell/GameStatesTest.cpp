@@ -4,8 +4,11 @@
 #include "ProbeObject.h"
 #include "ScratchFolder.h"
 
+#include "platform/ScreenVertex.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 using namespace shell;
@@ -39,16 +42,23 @@ TEST(GameStates, LogoThenTitleThenMenuByFrameworkTime) {
         << "the title stands behind the main menu";
 }
 
-TEST(GameStates, OtherDialogsShowNoTitleImage) {
+TEST(GameStates, OtherDialogsShowTheTitleDimmed) {
     GameHarness h;
     ASSERT_TRUE(h.RunUntil(GameState::Menu));
     h.game().GetMenus().ShowDialog(2);
     h.device().ForgetDraws();
     h.RunFrames(1);
-    for (const auto& d : h.device().Draws()) {
-        EXPECT_NE(d.texture, h.game().GetScreens().Title());
-    }
-    EXPECT_EQ(h.device().LastClearColor(), Game::ClearColor);
+    const auto& draws = h.device().Draws();
+    ASSERT_GE(draws.size(), 2u);
+    EXPECT_EQ(draws[0].texture, h.game().GetScreens().Title());
+    ASSERT_EQ(draws[1].vertices.size(), 4 * sizeof(platform::ScreenVertex));
+    platform::ScreenVertex dimming[4];
+    std::memcpy(dimming, draws[1].vertices.data(), sizeof dimming);
+    EXPECT_EQ(draws[1].texture, nullptr);
+    EXPECT_LT(dimming[0].color >> 24, 255u) << "the title shows through";
+    EXPECT_EQ(dimming[0].color & 0xffffffu, 0u) << "darker";
+    EXPECT_EQ(dimming[2].x, 1024);
+    EXPECT_EQ(dimming[2].y, 768);
 }
 
 TEST(GameStates, ScreenImageIsAFanOverTheWholeBackBuffer) {
