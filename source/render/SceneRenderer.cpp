@@ -6,7 +6,10 @@
 #include "platform/DisplayPath.h"
 #include "platform/Framework.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace render {
 
@@ -22,6 +25,20 @@ std::string Resolve(const std::string& name) {
     return platform::FindMediaFile(name, found) ? found : name;
 }
 
+// A dark copy one pixel down and right keeps the white letters readable on bright walls.
+void ShadowedLine(platform::Font& font, const std::string& s, int x, int y) {
+    font.DrawText(s, platform::Rect{x + 1, y + 1, x + 2, y + 2}, platform::TextFormat::NoClip,
+                  platform::MakeArgb(255, 0, 0, 0));
+    font.DrawText(s, platform::Rect{x, y, x + 1, y + 1}, platform::TextFormat::NoClip,
+                  platform::MakeArgb(255, 255, 255, 255));
+}
+
+std::string Printed(const char* format, auto... values) {
+    char buffer[100];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
 } // namespace
 
 const char* SceneRenderer::EffectFile(int index) {
@@ -32,6 +49,9 @@ const char* SceneRenderer::EffectTechnique(int index) {
 }
 
 platform::Result SceneRenderer::Create(platform::Device& device) {
+    if (platform::Result r = tallyPanel.Create(device); platform::Failed(r)) {
+        return r;
+    }
     for (int i = 0; i < EffectCount; ++i) {
         platform::Result r = platform::Result::Ok;
         std::string errors;
@@ -89,6 +109,7 @@ void SceneRenderer::Destroy() {
     effects[EffectGlow].reset();
     effects[EffectParticle].reset();
     effects[EffectGoal].reset();
+    tallyPanel.Destroy();
 }
 
 platform::Effect* SceneRenderer::GetEffect(int index) const {
@@ -146,7 +167,7 @@ void SceneRenderer::Render(platform::Device& device, double time, float, const C
             object->Render(device, time, EffectFor(object->effect), camera.view, camera.projection);
         }
     }
-    DrawText(camera, text);
+    DrawText(device, text);
 }
 
 void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera, const datamod::Level* level) {
@@ -190,41 +211,57 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera, co
     fx->SetTechnique(technique);
 }
 
-void SceneRenderer::DrawText(const Camera&, const SceneText& text) {
+void SceneRenderer::DrawText(platform::Device& device, const SceneText& text) {
     if (!text.font) {
         return;
     }
-    const platform::Color white = platform::MakeArgb(255, 255, 255, 255);
-    const platform::Color shadow = platform::MakeArgb(255, 0, 0, 0);
-    // A dark copy one pixel down and right keeps the white letters readable on bright walls.
-    auto line = [&](const char* s, int x, int y) {
-        text.font->DrawText(s, platform::Rect{x + 1, y + 1, x + 2, y + 2}, platform::TextFormat::NoClip,
-                            shadow);
-        text.font->DrawText(s, platform::Rect{x, y, x + 1, y + 1}, platform::TextFormat::NoClip, white);
-    };
-    char buffer[100];
-    std::snprintf(buffer, sizeof buffer, "Score: %d", text.shownScore);
-    line(buffer, 0, 0);
-    std::snprintf(buffer, sizeof buffer, "Doughnuts: %d", text.doughnuts);
-    line(buffer, 500, 0);
+    platform::Font& font = *text.font;
+    const int width = device.BackBuffer().width;
+    ShadowedLine(font, Printed("Score: %d", text.shownScore), TextMargin, TextMargin);
+    const std::string doughnuts = Printed("Doughnuts: %d", text.doughnuts);
+    ShadowedLine(font, doughnuts, width - TextMargin - font.MeasureWidth(doughnuts), TextMargin);
     auto& players = *objects::World::Get().Objects(objects::KindPlayer);
     if (showPosition && !players.empty()) {
         const auto& p = players.front()->position;
-        std::snprintf(buffer, sizeof buffer, "Pos = %g\n%g\n%g", p.x, p.y, p.z);
-        line(buffer, 0, 300);
+        ShadowedLine(font, Printed("Pos = %g\n%g\n%g", p.x, p.y, p.z), TextMargin, PositionLineTop);
     }
     if (levelCompleteBanner) {
-        if (text.levelIndex >= 0) {
-            std::snprintf(buffer, sizeof buffer, "Level %d Complete!", text.levelIndex + 1);
-        } else {
-            std::snprintf(buffer, sizeof buffer, "Level Complete!");
-        }
-        line(buffer, 400, 300);
+        DrawTally(device, text);
     }
     if (showFps) {
-        char fps[20];
-        std::snprintf(fps, sizeof fps, "FPS: %d", static_cast<int>(text.fps));
-        line(fps, 0, 50);
+        ShadowedLine(font, Printed("FPS: %d", static_cast<int>(text.fps)), TextMargin,
+                     TextMargin + font.LineHeight());
+    }
+}
+
+void SceneRenderer::DrawTally(platform::Device& device, const SceneText& text) {
+    platform::Font& font = *text.font;
+    const auto seconds = static_cast<long>(std::max(0.0, std::floor(text.levelTime)));
+    const std::string lines[] = {
+        text.levelIndex >= 0 ? Printed("Level %d Complete!", text.levelIndex + 1) : "Level Complete!",
+        Printed("Score: %d", text.score), Printed("Doughnuts: %d", text.levelDoughnuts),
+        Printed("Time: %ld:%02ld", seconds / 60, seconds % 60)};
+    int widest = 0;
+    for (const std::string& line : lines) {
+        widest = std::max(widest, font.MeasureWidth(line));
+    }
+    // The heading stands a little apart from the figures under it.
+    constexpr int paddingX = 32, paddingY = 16, headingGap = 12, narrowest = 360;
+    const int lineHeight = font.LineHeight();
+    const int boxWidth = std::max(widest + 2 * paddingX, narrowest);
+    const int boxHeight = 2 * paddingY + headingGap + lineHeight * static_cast<int>(std::size(lines));
+    const platform::BackBufferDesc& screen = device.BackBuffer();
+    const int left = (screen.width - boxWidth) / 2;
+    // Above the reticle, and on a short screen at least below the score line.
+    const int top = std::max(screen.height / 2 - TallyClearance - boxHeight, 2 * TextMargin + lineHeight);
+    tallyPanel.Draw(device,
+                    {static_cast<float>(left), static_cast<float>(top), static_cast<float>(left + boxWidth),
+                     static_cast<float>(top + boxHeight)},
+                    false);
+    int y = top + paddingY;
+    for (const std::string& line : lines) {
+        ShadowedLine(font, line, left + (boxWidth - font.MeasureWidth(line)) / 2, y);
+        y += lineHeight + (&line == &lines[0] ? headingGap : 0);
     }
 }
 

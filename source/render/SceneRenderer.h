@@ -1,10 +1,11 @@
 // The play screen's 3-D view: the five shader effects, the cube map the reflective objects
 // use, three coloured lights whose tint follows the player's health, the level geometry, the
-// objects, and the text lines (score, doughnuts, position, the level banner, frame rate).
-// Effects and the cube map live from device creation to device destruction.
+// objects, and the text lines (score, doughnuts, position, frame rate) with the level's tally
+// on its panel. Effects, the cube map and the panel live from device creation to destruction.
 #pragma once
 
 #include "Camera.h"
+#include "ScreenPanel.h"
 
 #include "objects/ObjectEffect.h"
 #include "platform/Device.h"
@@ -40,6 +41,10 @@ struct SceneText {
     int doughnuts = 0;
     int levelIndex = 0; // 0..2; -1: a level file of the player's own (--level)
     float fps = 0;
+    // The tally of the level just completed.
+    int score = 0;
+    int levelDoughnuts = 0;
+    double levelTime = 0; // seconds
 };
 
 class SceneRenderer : public platform::Replaceable<SceneRenderer> {
@@ -63,12 +68,18 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
     // player's health h / 100, so the scene reddens as the player weakens; kept while no player.
     std::array<float, 4> tint{1, 1, 1, 1};
     bool showFps = false;             // "FPS: n" line, switched by the console
-    bool levelCompleteBanner = false; // "Level n Complete!" line, on for the one-second banner
+    bool levelCompleteBanner = false; // the tally under "Level n Complete!", on for its second
     bool showPosition = false;        // the player's position, switched by the console
     // The level's polygons lit once per corner (the same picture as per pixel on flat polygons,
     // for less work); off, they are lit per pixel like the objects.
     bool flatLevelLighting = true;
     static constexpr const char* FlatLevelTechnique = "FlatLighting";
+    // The score line stands this far from the left and top edges, the doughnut line from the
+    // right and top ones; the frame-rate and position lines keep the left margin.
+    static constexpr int TextMargin = 20;
+    static constexpr int PositionLineTop = 300;
+    // The tally's panel ends this far above the middle of the screen, where the reticle is.
+    static constexpr int TallyClearance = 56;
 
     // File and technique of each effect, in index order.
     static const char* EffectFile(int index);
@@ -77,10 +88,12 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
   private:
     void SetLights();
     void DrawLevel(platform::Device& device, const Camera& camera, const datamod::Level* level);
-    void DrawText(const Camera& camera, const SceneText& text);
+    void DrawText(platform::Device& device, const SceneText& text);
+    void DrawTally(platform::Device& device, const SceneText& text);
 
     std::array<std::unique_ptr<platform::Effect>, EffectCount> effects;
     std::unique_ptr<platform::Texture> cubeMap;
+    ScreenPanel tallyPanel;
 };
 
 } // namespace render

@@ -40,6 +40,10 @@ void PlayView::Render(platform::Device& device, double time, float elapsed) {
     text.shownScore = game.ShownScore();
     text.doughnuts = game.Doughnuts();
     text.levelIndex = game.PlayingLevelFile() ? -1 : game.LevelNumber();
+    // The tally states the level's result: the score at its end, not the line still climbing.
+    text.score = game.Score();
+    text.levelDoughnuts = game.LevelDoughnuts();
+    text.levelTime = game.LevelTime();
     auto* fw = platform::Framework::Current();
     text.fps = fw ? fw->Fps() : 0.0f;
     render::SceneRenderer::Get().Render(device, time, elapsed, game.GetCamera(), text, game.CurrentLevel(),

@@ -19,7 +19,7 @@ class PlayView : public platform::DevicePart {
     void Reset(platform::Device& device, const platform::BackBufferDesc& desc) override;
     void Lost() override;
     void Destroy() override;
-    // The scene through the game's camera, with its score, doughnut and banner lines.
+    // The scene through the game's camera, with its score and doughnut lines and the level's tally.
     void Render(platform::Device& device, double time, float elapsed) override;
 
     // Null before creation; a missing face falls back to another.

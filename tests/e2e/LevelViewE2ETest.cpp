@@ -30,8 +30,9 @@ TEST(LevelViewE2E, TheFirstLevelFillsTheScreen) {
         sum += lum;
         sumSq += lum * lum;
     }
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 120; ++x) {
+    // The score line stands 20 pixels in from the top left corner.
+    for (int y = 20; y < 60; ++y) {
+        for (int x = 20; x < 140; ++x) {
             const std::uint8_t* p = &img.rgba[(std::size_t(y) * img.width + x) * 4];
             bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
         }

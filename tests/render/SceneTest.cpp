@@ -31,6 +31,14 @@ struct Pose : objects::GameObject {
     void Update(objects::PlayFrame&) override {}
 };
 
+constexpr int Margin = render::SceneRenderer::TextMargin;
+
+// Where the score line's text starts, and where the doughnut line's must start to end at the
+// right margin of a screen `width` wide.
+int DoughnutLineLeft(platform::Font& font, const std::string& text, int width) {
+    return width - Margin - font.MeasureWidth(text);
+}
+
 TEST(Camera, LevelTargetAtTheOriginGivesTheIdentityView) {
     Pose target(0);
     target.body.upBlend = 1;
@@ -110,8 +118,10 @@ TEST_F(Scene, WithoutALevelTheSceneStillClearsAndDrawsItsText) {
         coinDrawn = coinDrawn || (d.type == platform::PrimitiveType::TriangleList && d.stride == 32);
     }
     EXPECT_TRUE(coinDrawn) << "the doughnut is drawn";
-    EXPECT_EQ(reader.TextAt(h.device().Draws(), 0, 0), "Score: 0");
-    EXPECT_EQ(reader.TextAt(h.device().Draws(), 500, 0), "Doughnuts: 0");
+    platform::Font& font = *h.game().GetPlayView().GameFont();
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), Margin, Margin), "Score: 0");
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), DoughnutLineLeft(font, "Doughnuts: 0", 1024), Margin),
+              "Doughnuts: 0");
     EXPECT_EQ(h.device().LastClearColor(), Game::ClearColor);
 }
 
@@ -139,7 +149,8 @@ TEST_F(Scene, EveryTextLineHasADarkShadowOnePixelDownAndRight) {
     }
     const std::vector<testing_support::DrawnText> texts = reader.Read(h.device().Draws());
     ASSERT_EQ(texts.size(), colours.size());
-    ASSERT_EQ(texts.size(), 10u) << "five lines, each twice";
+    ASSERT_EQ(texts.size(), 16u)
+        << "score, doughnuts, position, the tally's four and the frame rate, each twice";
     for (std::size_t i = 0; i < texts.size(); i += 2) {
         SCOPED_TRACE(texts[i + 1].text);
         EXPECT_EQ(texts[i].text, texts[i + 1].text);
@@ -160,7 +171,7 @@ TEST_F(Scene, ThePositionLineNeedsAPlayer) {
         scene.showPosition = on;
         h.device().ForgetDraws();
         h.RunFrames(1);
-        return reader.TextAt(h.device().Draws(), 0, 300);
+        return reader.TextAt(h.device().Draws(), Margin, render::SceneRenderer::PositionLineTop);
     };
     EXPECT_EQ(positionLineWith(true), std::nullopt) << "no player, no line";
     h.world().CreateObject("Player", KindPlayer)->position = {1.5f, -0.25f, 12};
@@ -267,24 +278,50 @@ TEST_F(SceneOfALevel, ScoreAndDoughnutLinesReadAsText) {
     for (int i = 0; i < 3; ++i) {
         h.game().AddDoughnut();
     }
-    TextReader reader(*h.game().GetPlayView().GameFont(), h.device());
+    platform::Font& font = *h.game().GetPlayView().GameFont();
+    TextReader reader(font, h.device());
+    const int doughnutsLeft = DoughnutLineLeft(font, "Doughnuts: 3", 1024);
     h.RunFrames(1);
-    EXPECT_EQ(reader.TextAt(h.device().Draws(), 0, 0), "Score: 1")
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), Margin, Margin), "Score: 1")
         << "the shown score climbs a point a frame";
-    EXPECT_EQ(reader.TextAt(h.device().Draws(), 500, 0), "Doughnuts: 3");
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), doughnutsLeft, Margin), "Doughnuts: 3");
     h.RunFrames(118);
     h.device().ForgetDraws();
     h.RunFrames(1);
-    EXPECT_EQ(reader.TextAt(h.device().Draws(), 0, 0), "Score: 120");
-    EXPECT_EQ(reader.TextAt(h.device().Draws(), 500, 0), "Doughnuts: 3");
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), Margin, Margin), "Score: 120");
+    EXPECT_EQ(reader.TextAt(h.device().Draws(), doughnutsLeft, Margin), "Doughnuts: 3");
 }
 
-TEST_F(SceneOfALevel, TheBannerShowsTheLevelCountedFromOneDuringItsSecond) {
+TEST_F(SceneOfALevel, TheTallyShowsTheLevelCountedFromOneAndItsOwnFiguresDuringItsSecond) {
+    // Two doughnuts before the level starts again, three in it; the score still climbing.
+    h.game().AddDoughnut();
+    h.game().AddDoughnut();
+    h.game().SetState(GameState::LoadLevel);
+    h.RunFrames(1);
+    ASSERT_EQ(h.game().State(), GameState::Playing);
     h.game().SelectLevel(1); // as if the second level were being played
+    h.game().AddScore(250);
+    for (int i = 0; i < 3; ++i) {
+        h.game().AddDoughnut();
+    }
+    h.RunFrames(25);
+    ASSERT_GE(h.game().LevelTime(), 2.0);
+    ASSERT_LT(h.game().LevelTime(), 3.0);
+    ASSERT_LT(h.game().ShownScore(), 250);
     h.game().SetState(GameState::EnterLevelComplete);
     TextReader reader(*h.game().GetPlayView().GameFont(), h.device());
     h.RunFrames(1);
-    EXPECT_EQ(reader.TextAt(h.device().Draws(), 400, 300), "Level 2 Complete!");
+    std::vector<std::string> lines;
+    for (const auto& text : reader.Read(h.device().Draws())) {
+        lines.push_back(text.text);
+    }
+    // Each line twice: its shadow, then itself; the tally after the score and doughnut lines.
+    const std::vector<std::string> tally{"Level 2 Complete!", "Score: 250", "Doughnuts: 3", "Time: 0:02"};
+    ASSERT_EQ(lines.size(), 12u);
+    for (std::size_t i = 0; i < tally.size(); ++i) {
+        EXPECT_EQ(lines[4 + 2 * i + 1], tally[i]);
+    }
+    EXPECT_EQ(lines[3], "Doughnuts: 5") << "the line at the top counts the whole game's";
     ASSERT_TRUE(h.RunUntil(GameState::LoadLevel, 30));
     EXPECT_FALSE(render::SceneRenderer::Get().levelCompleteBanner);
 }
