@@ -20,12 +20,16 @@ PanelBox ScreenPanel::Around(const platform::Dialog& dialog, const platform::Bac
         bounds.right = std::max(bounds.right, r.right);
         bounds.bottom = std::max(bounds.bottom, r.bottom);
     }
-    // A dialog laid out for a taller screen than this one keeps its panel's edge in sight.
-    const float inset = ScreenInset + EdgeWidth;
     const auto w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-    return {std::max(static_cast<float>(bounds.left) - DialogMarginX, inset),
-            std::max(static_cast<float>(bounds.top) - DialogMarginY, inset),
-            std::min(static_cast<float>(bounds.right) + DialogMarginX, w - inset),
+    // The dialogs are laid out about the screen's middle, and so is the panel, also where a
+    // control stands out on one side (the number beside a slider).
+    const float half =
+        std::max(w / 2 - static_cast<float>(bounds.left), static_cast<float>(bounds.right) - w / 2) +
+        DialogMarginX;
+    // A dialog laid out for a larger screen than this one keeps its panel's edge in sight.
+    const float inset = ScreenInset + EdgeWidth;
+    return {std::max(w / 2 - half, inset), std::max(static_cast<float>(bounds.top) - DialogMarginY, inset),
+            std::min(w / 2 + half, w - inset),
             std::min(static_cast<float>(bounds.bottom) + DialogMarginY, h - inset)};
 }
 

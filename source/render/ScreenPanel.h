@@ -29,8 +29,9 @@ class ScreenPanel {
     static constexpr float DialogMarginY = 26;
     static constexpr float ScreenInset = 4; // a panel's edge stays this far inside the back buffer
 
-    // The box round every control of the dialog with the dialog margins, kept within the
-    // back buffer; an empty box for a dialog without controls.
+    // The box round every control of the dialog with the dialog margins, as wide on either
+    // side of the back buffer's middle and kept within it; an empty box for a dialog without
+    // controls.
     static PanelBox Around(const platform::Dialog& dialog, const platform::BackBufferDesc& screen);
 
     platform::Result Create(platform::Device& device);

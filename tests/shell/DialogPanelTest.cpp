@@ -1,6 +1,6 @@
 // Every dialog but the main menu stands on the menus' panel, over the picture behind it dimmed:
 // the title in the menus, the play screen while paused (the pause menu and the options opened
-// from it). The panel holds every control of its dialog and stays on the screen.
+// from it). The panel holds every control of its dialog, is centred and stays on the screen.
 #include "GameHarness.h"
 #include "PanelsDrawn.h"
 #include "PlayerInput.h"
@@ -27,6 +27,7 @@ void ExpectPanelHoldsTheDialog(GameHarness& h, int dialog) {
     EXPECT_GE(box.top - render::ScreenPanel::EdgeWidth, 0);
     EXPECT_LE(box.right + render::ScreenPanel::EdgeWidth, 1024);
     EXPECT_LE(box.bottom + render::ScreenPanel::EdgeWidth, 768);
+    EXPECT_NEAR(box.left + box.right, 1024, 1) << "centred like the dialogs";
     const auto& controls = h.game().GetMenus().GetDialog(dialog).Controls();
     ASSERT_FALSE(controls.empty());
     for (const auto& control : controls) {
