@@ -160,7 +160,7 @@ TEST_F(HudOverPlay, WithoutAPlayerNothingIsDrawn) {
 }
 
 TEST_F(HudOverPlay, APageShowsWithinTenUnitsOfItsPointOnTheFirstLevelOnly) {
-    const Vec3 second{6.2f, 20.9f, 2.0f};
+    const Vec3 second = Hud::PagePoints[1];
     objects::Player& player = AddPlayer();
     h.game().ToggleTutorial();
     const struct {
@@ -171,7 +171,7 @@ TEST_F(HudOverPlay, APageShowsWithinTenUnitsOfItsPointOnTheFirstLevelOnly) {
         {0, second + Vec3{9.9f, 0, 0}, {"H_skin.png", "H_Laser.png", "tutorial02.png"}},
         {0, second + Vec3{0, 0, -9.9f}, {"H_skin.png", "H_Laser.png", "tutorial02.png"}},
         {0, second + Vec3{10.0f, 0, 0}, {"H_skin.png", "H_Laser.png"}},
-        {0, {15.5f, 20.9f, -22.3f}, {"H_skin.png", "H_Laser.png", "tutorial01.png"}},
+        {0, Hud::PagePoints[0], {"H_skin.png", "H_Laser.png", "tutorial01.png"}},
         {1, second, {"H_skin.png", "H_Laser.png"}},
         {2, second, {"H_skin.png", "H_Laser.png"}},
     };
