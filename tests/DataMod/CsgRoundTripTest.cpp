@@ -1,5 +1,6 @@
 // The level road end to end: the real csg compiles a map written here, and the game's loader
 // reads the result back into entities, world vertex buffers, textures and objects.
+#include "BuildParts.h"
 #include "GameHarness.h"
 #include "ScratchFolder.h"
 
@@ -164,7 +165,7 @@ TEST_F(LevelRoundTrip, ReloadingKeepsTheSharedTextureAndMakesFreshBuffers) {
 #else
 
 TEST(LevelRoundTrip, NeedsTheCompiler) {
-    GTEST_SKIP() << "csg is not part of this build";
+    GTEST_SKIP() << datamod_tests::WithoutCsg;
 }
 
 #endif

@@ -1,4 +1,5 @@
 // Starting the shipped levels from the menu, and the way back when a level cannot be read.
+#include "BuildParts.h"
 #include "CmfBuilder.h"
 #include "GameHarness.h"
 #include "ScratchFolder.h"
@@ -15,11 +16,12 @@ using namespace shell;
 
 namespace {
 
-#ifdef VELTRANE_LEVELS_BUILT
-
 class ShippedLevel : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
+        if (!datamod_tests::LevelsBuilt) {
+            GTEST_SKIP() << datamod_tests::WithoutLevels;
+        }
         datamod::RegisterObjectFactories();
         ASSERT_TRUE(h.RunUntil(GameState::Menu));
     }
@@ -85,8 +87,6 @@ TEST_P(ShippedLevel, StartsFromTheMenuWithItsObjectsMeshesAndBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Values(0, 1, 2));
-
-#endif
 
 TEST(LevelStart, ADamagedLevelReturnsToTheMenuWithNothingLeft) {
     datamod::RegisterObjectFactories();

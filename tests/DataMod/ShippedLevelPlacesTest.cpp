@@ -1,6 +1,7 @@
 // Places in the shipped levels, asked through the game's own ray queries: each player starts on
 // a floor, and the first level's tutorial pages and hint, which the HUD shows at fixed points,
 // show at places where a player stands.
+#include "BuildParts.h"
 #include "GameHarness.h"
 
 #include "DataMod/ObjectFactories.h"
@@ -16,10 +17,13 @@ using namespace shell;
 
 namespace {
 
-#ifdef VELTRANE_LEVELS_BUILT
-
 class ShippedLevelPlaces : public ::testing::TestWithParam<int> {
   protected:
+    void SetUp() override {
+        if (!datamod_tests::LevelsBuilt) {
+            GTEST_SKIP() << datamod_tests::WithoutLevels;
+        }
+    }
     void Start(int index) {
         datamod::RegisterObjectFactories();
         ASSERT_TRUE(h.RunUntil(GameState::Menu));
@@ -74,7 +78,5 @@ TEST_F(ShippedLevelPlaces, EveryTutorialPointOfTheFirstLevelIsAPlaceToStand) {
         }
     }
 }
-
-#endif
 
 } // namespace

@@ -1,6 +1,7 @@
 // The shipped maps as the level designer meets them: csg compiles each one without a warning,
 // into the same level the build put in game/levels, within the polygon budget of a level (every
 // query of a play frame walks every polygon).
+#include "BuildParts.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 
 namespace {
 
-#if defined(VELTRANE_CSG_PATH) && defined(VELTRANE_LEVELS_BUILT) && defined(VELTRANE_MAPS_DIR)
-
 std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -22,17 +21,24 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-class ShippedMap : public ::testing::TestWithParam<int> {};
+class ShippedMap : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        if (!datamod_tests::LevelsBuilt) {
+            GTEST_SKIP() << datamod_tests::WithoutLevels;
+        }
+    }
+};
 
 TEST_P(ShippedMap, CompilesWithoutAWarningIntoTheBuiltLevelWithinTheBudget) {
     namespace fs = std::filesystem;
     const std::string name = "new_level" + std::to_string(GetParam());
-    const fs::path maps = VELTRANE_MAPS_DIR;
+    const fs::path maps = datamod_tests::MapsDir;
     testing_support::ScratchFolder dir;
     fs::copy_file(maps / (name + ".map"), dir / (name + ".map"));
     fs::copy_file(maps / "veltrane.wad", dir / "veltrane.wad");
-    const std::string command =
-        "cd '" + dir.Path().string() + "' && '" VELTRANE_CSG_PATH "' " + name + ".map > out.txt 2> err.txt";
+    const std::string command = "cd '" + dir.Path().string() + "' && '" + datamod_tests::CsgPath + "' " +
+                                name + ".map > out.txt 2> err.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(dir / "out.txt");
     EXPECT_EQ(ReadWholeFile(dir / "err.txt"), "") << "no warning, no error";
 
@@ -50,7 +56,5 @@ TEST_P(ShippedMap, CompilesWithoutAWarningIntoTheBuiltLevelWithinTheBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::Values(0, 1, 2));
-
-#endif
 
 } // namespace
