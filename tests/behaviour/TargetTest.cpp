@@ -1,6 +1,7 @@
 // The red turrets: their wall rays, their wait, chase and fire, and their wander with the timer
 // all turrets share.
 #include "EnemyLevel.h"
+#include "ExpectVec.h"
 #include "ProbeObject.h"
 #include "behaviour/BehaviourBlock.h"
 
@@ -38,11 +39,7 @@ struct Body : testing_support::ProbeObject {
     }
 };
 
-void ExpectVec(const Vec3& got, const Vec3& want) {
-    EXPECT_NEAR(got.x, want.x, 1e-5f);
-    EXPECT_NEAR(got.y, want.y, 1e-5f);
-    EXPECT_NEAR(got.z, want.z, 1e-5f);
-}
+using testing_support::ExpectVec;
 
 struct RayCase {
     const char* name;

@@ -1,5 +1,7 @@
 // The ray and contact queries on hand-made polygons and objects; every expected value is
 // worked out by hand in the comments.
+#include "BoxCorners.h"
+#include "ExpectVec.h"
 #include "LevelPolygons.h"
 
 #include "objects/Collision.h"
@@ -16,11 +18,7 @@ namespace {
 using objects::LevelPolygon;
 using platform::Vec3;
 
-void ExpectVec(const Vec3& got, const Vec3& want, float tolerance = 1e-5f) {
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
+using testing_support::ExpectVec;
 
 using testing_support::PolygonOf;
 using testing_support::TestFloor;
@@ -33,9 +31,7 @@ class Thing : public objects::GameObject {
         body.radius = radius;
         body.box.min = {-0.5f, -0.5f, -0.5f};
         body.box.max = {0.5f, 0.5f, 0.5f};
-        for (int k = 0; k < 8; ++k) {
-            body.box.corners[k] = {(k & 4) ? 0.5f : -0.5f, (k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f};
-        }
+        body.box.corners = testing_support::BoxCorners({0.5f, 0.5f, 0.5f});
         health = 100;
         body.mass = 100;
     }

@@ -1,6 +1,7 @@
 // The level's spatial index against the walk over every polygon: the ray queries, the player's
 // contact pass and the bombs' steps must give the same answers to the bit through both, on the
 // shipped levels and on generated halls, for thousands of seeded random rays, boxes and bodies.
+#include "BoxCorners.h"
 #include "DataMod/Level.h"
 #include "HallLevel.h"
 
@@ -45,9 +46,7 @@ class Block : public objects::GameObject {
         auto& box = body.box;
         box.min = {-h.x, -h.y, -h.z};
         box.max = h;
-        for (int k = 0; k < 8; ++k) {
-            box.corners[k] = {(k & 4) ? h.x : -h.x, (k & 1) ? h.y : -h.y, (k & 2) ? h.z : -h.z};
-        }
+        box.corners = testing_support::BoxCorners(h);
         box.axes = {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
         box.halfExtents = h;
         health = 100;

@@ -1,5 +1,6 @@
 // Measuring meshes: the bounding sphere and box of an object, from meshes written here so the
 // expected numbers are known.
+#include "ExpectVec.h"
 #include "ObjectWorld.h"
 #include "ScratchFolder.h"
 
@@ -68,11 +69,7 @@ class ObjectBounds : public ::testing::Test {
     testing_support::ObjectWorld h{MakeMeshes(folder)};
 };
 
-void ExpectVec(const Vec3& got, const Vec3& want) {
-    EXPECT_NEAR(got.x, want.x, 1e-5f);
-    EXPECT_NEAR(got.y, want.y, 1e-5f);
-    EXPECT_NEAR(got.z, want.z, 1e-5f);
-}
+using testing_support::ExpectVec;
 
 TEST_F(ObjectBounds, SphereIsTheMeanAndTheFarthestCornerBoxHasNumberedCorners) {
     objects::GameObject* box = h.world().CreateObject("Box", KindEnemy);

@@ -1,5 +1,7 @@
 // The rigid-body step of the bombs on hand-made bodies and polygons; expected numbers are
 // worked out by hand in the comments (mass 10, inverse mass 0.1, inverse inertia 1.2).
+#include "BoxCorners.h"
+#include "ExpectVec.h"
 #include "LevelPolygons.h"
 
 #include "objects/GameObject.h"
@@ -17,11 +19,7 @@ using objects::PhysicsWorld;
 using objects::RigidState;
 using platform::Vec3;
 
-void ExpectVec(const Vec3& got, const Vec3& want, float tolerance = 1e-4f) {
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
+using testing_support::ExpectVec;
 
 // A box of half-size h about the position, with the default body of every object.
 class Block : public objects::GameObject {
@@ -31,9 +29,7 @@ class Block : public objects::GameObject {
         auto& box = body.box;
         box.min = {-h, -h, -h};
         box.max = {h, h, h};
-        for (int k = 0; k < 8; ++k) {
-            box.corners[k] = {(k & 4) ? h : -h, (k & 1) ? h : -h, (k & 2) ? h : -h};
-        }
+        box.corners = testing_support::BoxCorners({h, h, h});
         box.axes = {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
         box.halfExtents = {h, h, h};
     }
@@ -168,7 +164,11 @@ TEST(PhysicsWorld, ADroppedBombBouncesOffTheFloorAndNeverFallsThrough) {
     EXPECT_TRUE(bounced);
     // One frame at the impact speed of about 4.4 sinks a corner by less than 0.08.
     EXPECT_GT(lowest, 0.4f);
-    EXPECT_LT(highestAfterBounce, 1.5f) << "restitution 0.3 loses height";
+    // A drop of 1.0 onto the floor comes back up at most 0.3 squared of it, 0.09, above where the
+    // box rests (its centre 0.5 up); the contacts answered one corner after another lose a little
+    // more (0.038 here).
+    EXPECT_GT(highestAfterBounce, 0.5f + 0.01f) << "it rose again";
+    EXPECT_LT(highestAfterBounce, 0.5f + 0.09f) << "restitution 0.3 keeps 0.09 of the drop's height";
 }
 
 // Boxes of half-size 0.3 side by side, their bottoms 0.03 into the floor after the step and
@@ -194,13 +194,20 @@ int BodiesLeftSinking(int count) {
             }
         }
     }
-    EXPECT_EQ(world.ContactState() == 1, sinking > 0);
+    // A body left sinking is a contact the step found and did not answer. (After its hundredth
+    // impulse the step does not look again, so with every contact answered by exactly a hundred
+    // the state still tells of the last one found.)
+    if (sinking > 0) {
+        EXPECT_EQ(world.ContactState(), 1);
+    }
     return sinking;
 }
 
+// Each box needs five impulses (its four bottom corners, the first answered again), so the
+// hundred a step holds answer twenty boxes, and the twenty-first is the first left sinking.
 TEST(PhysicsWorld, AtMostAHundredContactsAreAnsweredInAStep) {
-    EXPECT_EQ(BodiesLeftSinking(5), 0) << "a few bodies are all answered";
-    EXPECT_GT(BodiesLeftSinking(40), 0) << "forty bodies need more than a hundred impulses";
+    EXPECT_EQ(BodiesLeftSinking(20), 0) << "twenty bodies are all answered";
+    EXPECT_EQ(BodiesLeftSinking(21), 1) << "the twenty-first is left out";
 }
 
 TEST(PhysicsWorld, ABodyOfClassTwoIsSimulatedButKeepsItsPlacement) {

@@ -1,5 +1,6 @@
 // The player's motion never leaves a closed room: no speed carries its box through a wall, a
 // held key never lifts it away from every floor, and it stands only on what faces its up.
+#include "BoxCorners.h"
 #include "LevelPolygons.h"
 
 #include "objects/Collision.h"
@@ -32,10 +33,7 @@ struct Standing {
     Standing() {
         players.push_back(std::make_unique<Player>(0));
         player = static_cast<Player*>(players[0].get());
-        for (int k = 0; k < 8; ++k) {
-            player->body.box.corners[k] = {(k & 4) ? 0.5f : -0.5f, (k & 1) ? 0.5f : -0.5f,
-                                           (k & 2) ? 0.5f : -0.5f};
-        }
+        player->body.box.corners = testing_support::BoxCorners({0.5f, 0.5f, 0.5f});
         player->body.upBlend = 1;
         player->position = {0, 0.8125f, 0};
     }

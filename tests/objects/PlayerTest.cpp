@@ -1,5 +1,7 @@
 // The player's own rules: turning, walking, jumping, crouching, the gravity beam's turn, the
 // motion step and weapon choice. Expected values are worked out by hand in the comments.
+#include "BoxCorners.h"
+#include "ExpectVec.h"
 #include "LevelPolygons.h"
 #include "ObjectWorld.h"
 #include "PlayEvents.h"
@@ -19,11 +21,7 @@ using objects::PlayerControls;
 using objects::PlayerView;
 using platform::Vec3;
 
-void ExpectVec(const Vec3& got, const Vec3& want, float tolerance = 1e-4f) {
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
+using testing_support::ExpectVec;
 
 // One frame of the player's own rules with the controls, in a frame of the given step; answers
 // what the frame caused.
@@ -225,9 +223,7 @@ TEST(Player, LandingAtTenCostsTenHealth) {
     players.push_back(std::make_unique<Player>(0));
     Player& p = static_cast<Player&>(*players[0]);
     // A unit box (the player's mesh is not loaded here) standing just above the floor.
-    for (int k = 0; k < 8; ++k) {
-        p.body.box.corners[k] = {(k & 4) ? 0.5f : -0.5f, (k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f};
-    }
+    p.body.box.corners = testing_support::BoxCorners({0.5f, 0.5f, 0.5f});
     p.scale = {1, 1, 1};
     p.position = {0, 0.55f, 0};
     p.body.velocity = {0, -10, 0};

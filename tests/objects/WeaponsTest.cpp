@@ -1,5 +1,6 @@
 // The weapons fired in a small level with one wall: damage through walls, the drawn beam's
 // end at the wall, bombs thrown, and the gravity beam's normal.
+#include "ExpectVec.h"
 #include "LevelPolygons.h"
 #include "ObjectWorld.h"
 #include "PlayEvents.h"
@@ -21,11 +22,7 @@ using objects::KindEnemy;
 using objects::KindPlayer;
 using platform::Vec3;
 
-void ExpectVec(const Vec3& got, const Vec3& want, float tolerance = 1e-4f) {
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
+using testing_support::ExpectVec;
 
 class Weapons : public ::testing::Test {
   protected:
