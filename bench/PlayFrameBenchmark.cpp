@@ -45,7 +45,7 @@ class Ball : public objects::GameObject {
         body.box.axes = {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
         body.box.halfExtents = {h, h, h};
     }
-    void Update(double, float) override {}
+    void Update(objects::PlayFrame&) override {}
 };
 
 // Ten bombs in a row above the floor, thrown up and spinning.
