@@ -18,18 +18,13 @@ import seeds
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
-    parser.add_argument("name", choices=seeds.NAMES)
+    seeds.add_source_arguments(parser)
     parser.add_argument("program")
-    parser.add_argument("--shared")
-    parser.add_argument("--levels")
-    parser.add_argument("--csg")
-    parser.add_argument("--damaged-meshes")
     args = parser.parse_args()
-    shared = args.shared if args.shared and os.path.isdir(args.shared) else None
     findings = os.path.join(seeds.ROOT, "fuzz", "findings", args.name)
     with tempfile.TemporaryDirectory(prefix=f"veltrane-replay-{args.name}-") as work:
         folder = os.path.join(work, "seeds")
-        count = seeds.write_seeds(args.name, folder, shared, args.levels, args.csg, args.damaged_meshes)
+        count = seeds.write_seeds_from(args, folder)
         if count == 0:
             print(f"replay: no seeds for {args.name}", file=sys.stderr)
             return 1

@@ -153,17 +153,27 @@ def write_seeds(name, folder, shared=None, levels=None, csg=None, damaged_meshes
     return len(os.listdir(folder))
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+def add_source_arguments(parser):
+    """The target's name and where its seeds come from, for write_seeds_from."""
     parser.add_argument("name", choices=NAMES)
-    parser.add_argument("folder")
     parser.add_argument("--shared")
     parser.add_argument("--levels")
     parser.add_argument("--csg")
     parser.add_argument("--damaged-meshes")
-    args = parser.parse_args()
+
+
+def write_seeds_from(args, folder):
+    """write_seeds with the arguments add_source_arguments declared; a shared folder that does not exist counts as none."""
     shared = args.shared if args.shared and os.path.isdir(args.shared) else None
-    count = write_seeds(args.name, args.folder, shared, args.levels, args.csg, args.damaged_meshes)
+    return write_seeds(args.name, folder, shared, args.levels, args.csg, args.damaged_meshes)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    add_source_arguments(parser)
+    parser.add_argument("folder")
+    args = parser.parse_args()
+    count = write_seeds_from(args, args.folder)
     print(f"{args.name}: {count} seeds in {args.folder}")
     return 0 if count else 1
 

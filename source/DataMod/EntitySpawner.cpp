@@ -18,28 +18,31 @@ namespace datamod {
 
 namespace {
 
-// Applies each "origin" pair of the entity in file order.
-template <typename Apply> void ForEachOrigin(const LevelEntity& entity, float unitScale, Apply apply) {
+// Applies the value of each pair of the entity with that key, in file order.
+template <typename Apply> void ForEachValue(const LevelEntity& entity, std::string_view key, Apply apply) {
     for (std::size_t i = 0; i < entity.keys.size() && i < entity.values.size(); ++i) {
-        if (entity.keys[i] == entity_key::origin) {
-            apply(EntitySpawner::OriginToPosition(entity.values[i], unitScale));
+        if (entity.keys[i] == key) {
+            apply(entity.values[i]);
         }
     }
+}
+
+// Applies each "origin" pair of the entity in file order.
+template <typename Apply> void ForEachOrigin(const LevelEntity& entity, float unitScale, Apply apply) {
+    ForEachValue(entity, entity_key::origin,
+                 [&](const std::string& value) { apply(EntitySpawner::OriginToPosition(value, unitScale)); });
 }
 
 // Turns the player to its "angle", the last one given; it keeps the facing it was made with when
 // there is none or it is not a number. The view starts out settled on that facing.
 void FaceAlongAngle(const LevelEntity& entity, objects::GameObject& player) {
-    for (std::size_t i = 0; i < entity.keys.size() && i < entity.values.size(); ++i) {
-        if (entity.keys[i] != entity_key::angle) {
-            continue;
-        }
-        if (std::optional<platform::Vec3> forward = EntitySpawner::AngleToForward(entity.values[i])) {
+    ForEachValue(entity, entity_key::angle, [&](const std::string& value) {
+        if (std::optional<platform::Vec3> forward = EntitySpawner::AngleToForward(value)) {
             objects::PhysicsBody& body = player.body;
             body.forward = body.previousForward = *forward;
             body.right = platform::Cross(body.up, *forward);
         }
-    }
+    });
 }
 
 } // namespace

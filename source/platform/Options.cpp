@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -22,6 +23,22 @@ bool ParseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size();
+}
+
+// The options whose value is a file's path, taken as it is given.
+std::string* PathOption(Options& out, const std::string& name) {
+    const std::pair<const char*, std::string Options::*> paths[] = {
+        {"--trace", &Options::tracePath},
+        {"--record-input", &Options::recordInputPath},
+        {"--play-input", &Options::playInputPath},
+        {"--settings", &Options::settingsPath},
+        {"--level", &Options::levelPath}};
+    for (const auto& [option, member] : paths) {
+        if (name == option) {
+            return &(out.*member);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -124,31 +141,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
                 return bad("pixels from 64 to 16384");
             }
             (name == "--width" ? out.width : out.height) = v;
-        } else if (name == "--trace") {
+        } else if (std::string* path = PathOption(out, name)) {
             if (!needValue()) {
                 return false;
             }
-            out.tracePath = value;
-        } else if (name == "--record-input") {
-            if (!needValue()) {
-                return false;
-            }
-            out.recordInputPath = value;
-        } else if (name == "--play-input") {
-            if (!needValue()) {
-                return false;
-            }
-            out.playInputPath = value;
-        } else if (name == "--settings") {
-            if (!needValue()) {
-                return false;
-            }
-            out.settingsPath = value;
-        } else if (name == "--level") {
-            if (!needValue()) {
-                return false;
-            }
-            out.levelPath = value;
+            *path = value;
         } else {
             error = "unknown option '" + arg + "'";
             return false;

@@ -270,6 +270,9 @@ void Game::HandInPlayFrame(double time, float elapsed, float dt) {
     frame.time = time;
     frame.frameElapsed = elapsed;
     frame.dt = dt;
+}
+
+void Game::HandInViewer() {
     const platform::Matrix& view = camera.view;
     frame.viewerRight = {view.m[0][0], view.m[1][0], view.m[2][0]};
     frame.viewerUp = {view.m[0][1], view.m[1][1], view.m[2][1]};
@@ -371,8 +374,7 @@ void Game::UpdatePlaying(double time, float elapsed) {
     Input& input = Input::Get();
     camera.Update(elapsed, LookInput(input.mouseDy));
     input.Poll();
-    // The viewer's axes after the camera's update, the keys after the poll.
-    HandInPlayFrame(time, frame.frameElapsed, elapsed);
+    HandInViewer();
     if (clock) {
         clock->Tick();
     }

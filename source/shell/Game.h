@@ -196,9 +196,11 @@ class Game : public platform::Replaceable<Game> {
     void UpdatePlaying(double time, float elapsed);
     void UpdateLevelComplete(double time, float elapsed);
     void UpdateScore();
-    // Fills in what this frame's updates read: the World and the level, the time, the viewer
-    // and the developer keys.
+    // Fills in what every update of this frame reads: the World and the level, the time.
     void HandInPlayFrame(double time, float elapsed, float dt);
+    // And what play reads of the viewer and the developer keys, once the camera has moved and
+    // the input is polled.
+    void HandInViewer();
     // What the player reads this frame: the keys and mouse as plain values, and the camera's aim
     // with the beam's mode.
     objects::PlayerControls PlayerControlsNow() const;

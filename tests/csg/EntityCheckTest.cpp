@@ -119,9 +119,7 @@ TEST(CsgEntityCheck, EachWarningOnceAtItsEntitysLineAndTheLevelIsStillWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ScratchDir dir;
-        dir.Write("tex.wad", StandardWad());
-        dir.Write("level.map", c.map);
-        RunResult run = RunCompiler(dir.Path(), {"level.map"});
+        RunResult run = CompileLevel(dir, c.map);
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(run.err, c.err);
         EXPECT_FALSE(dir.Read("level.cmf").empty());

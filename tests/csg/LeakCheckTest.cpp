@@ -212,9 +212,7 @@ TEST(CsgLeakCheck, WarnsAndWritesTheWayOutExactlyWhenTheLevelLeaks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ScratchDir dir;
-        dir.Write("tex.wad", StandardWad());
-        dir.Write("level.map", c.map);
-        RunResult run = RunCompiler(dir.Path(), {"level.map"});
+        RunResult run = CompileLevel(dir, c.map);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_TRUE(dir.Exists("level.cmf"));
         const std::string leakPart = LeakPart(run.err);

@@ -88,10 +88,9 @@ TEST(CsgMapReader, FailureChainsPrintEachLevelsLineInOrder) {
     };
     for (const FailureCase& c : cases) {
         ScratchDir dir;
-        dir.Write("tex.wad", StandardWad());
-        dir.Write("level.map", c.map);
-        RunResult run = RunCompiler(dir.Path(), {"level.map"});
-        EXPECT_EQ(run.out, "Parsing level.map...\n" + Lines(c.lines) + "Error parsing level.map!\n") << c.label;
+        RunResult run = CompileLevel(dir, c.map);
+        EXPECT_EQ(run.out, "Parsing level.map...\n" + Lines(c.lines) + "Error parsing level.map!\n")
+            << c.label;
         EXPECT_EQ(run.status, 1) << c.label;
         EXPECT_FALSE(dir.Exists("level.cmf")) << c.label;
     }
@@ -139,18 +138,14 @@ TEST(CsgMapReader, LineEndingsOfOldAndCurrentEditorsGiveTheSameLevel) {
     std::string reference;
     {
         ScratchDir dir;
-        dir.Write("tex.wad", StandardWad());
-        dir.Write("level.map", current);
-        RunResult run = RunCompiler(dir.Path(), {"level.map"});
+        RunResult run = CompileLevel(dir, current);
         ASSERT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(run.out, "Parsing level.map...\nEntities:\t2\nPolygons:\t10\nTextures:\t2\n");
         reference = dir.Read("level.cmf");
     }
     for (const std::string& variant : variants) {
         ScratchDir dir;
-        dir.Write("tex.wad", StandardWad());
-        dir.Write("level.map", variant);
-        RunResult run = RunCompiler(dir.Path(), {"level.map"});
+        RunResult run = CompileLevel(dir, variant);
         ASSERT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(dir.Read("level.cmf"), reference);
     }
@@ -196,9 +191,7 @@ TEST(CsgMapReader, DegenerateBrushesAreSkippedWithAWarning) {
     };
     for (const SkipCase& c : cases) {
         ScratchDir dir;
-        dir.Write("tex.wad", StandardWad());
-        dir.Write("level.map", worldStart + BoxBrush(-128, 0, 0, -64, 64, 64) + c.brush + "}\n");
-        RunResult run = RunCompiler(dir.Path(), {"level.map"});
+        RunResult run = CompileLevel(dir, worldStart + BoxBrush(-128, 0, 0, -64, 64, 64) + c.brush + "}\n");
         EXPECT_EQ(run.status, 0) << c.label;
         EXPECT_EQ(run.out, "Parsing level.map...\nEntities:\t1\nPolygons:\t6\nTextures:\t1\n") << c.label;
         EXPECT_NE(run.err.find("level.map:12: warning: entity 0 brush 1: " + c.warning), std::string::npos)

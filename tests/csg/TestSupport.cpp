@@ -118,6 +118,12 @@ std::string BoxBrush(double x0, double y0, double z0, double x1, double y1, doub
     return text;
 }
 
+RunResult CompileLevel(const ScratchDir& dir, const std::string& map) {
+    dir.Write("tex.wad", StandardWad());
+    dir.Write("level.map", map);
+    return RunCompiler(dir.Path(), {"level.map"});
+}
+
 RunResult RunCompiler(const std::filesystem::path& directory, const std::vector<std::string>& arguments) {
     std::ostringstream out;
     std::ostringstream err;

@@ -57,6 +57,8 @@ struct RunResult {
 
 // Runs the compiler in-process with `directory` standing for the current folder.
 RunResult RunCompiler(const std::filesystem::path& directory, const std::vector<std::string>& arguments);
+// Writes the map as "level.map" beside StandardWad() as "tex.wad" and compiles it there.
+RunResult CompileLevel(const ScratchDir& dir, const std::string& map);
 
 struct LoadedMap {
     bool ok = false;
