@@ -2,14 +2,14 @@
 
 #include "EntitySpawner.h"
 
+#include "levelfile/CmfFile.h"
+#include "levelfile/FormatError.h"
 #include "objects/LevelIndex.h"
 #include "objects/World.h"
 #include "platform/StreamBytes.h"
 
-#include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace datamod {
 
@@ -17,85 +17,6 @@ using objects::LevelPolygon;
 using objects::LevelVertex;
 
 namespace {
-
-// The smallest record of each kind, so that a count can be checked against the bytes left
-// before anything is allocated for it: an empty string is its zero byte; an entity is an empty
-// class name and two counts; a pair two empty strings; a polygon its fixed part.
-constexpr std::size_t MinString = 1;
-constexpr std::size_t MinEntity = MinString + 4 + 4;
-constexpr std::size_t MinPair = 2 * MinString;
-constexpr std::size_t MinPolygon = 4 + 4 * 4 + 4;
-constexpr std::size_t VertexRecord = 5 * 4;
-
-// Walks the file's bytes field by field, little-endian, and throws on any read past the end.
-class CmfCursor {
-  public:
-    explicit CmfCursor(const std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
-
-    std::size_t Remaining() const { return bytes.size() - offset; }
-
-    std::uint32_t U32(const char* what) {
-        Require(4, what);
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
-        }
-        offset += 4;
-        return value;
-    }
-
-    float F32(const char* what) {
-        std::uint32_t bits = U32(what);
-        float value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-
-    std::string String(const char* what) {
-        if (Remaining() == 0) {
-            Fail(what);
-        }
-        const auto* begin = bytes.data() + offset;
-        const auto* end = static_cast<const std::uint8_t*>(std::memchr(begin, 0, Remaining()));
-        if (!end) {
-            Fail(what);
-        }
-        std::string text(begin, end);
-        offset += text.size() + 1;
-        return text;
-    }
-
-    void Raw(std::uint8_t* out, std::size_t size, const char* what) {
-        Require(size, what);
-        std::memcpy(out, bytes.data() + offset, size);
-        offset += size;
-    }
-
-    // A count whose records cannot fit in what is left of the file is damage, not a level.
-    void CheckCount(std::uint32_t count, std::size_t minBytesEach, const char* what) const {
-        if (static_cast<std::uint64_t>(count) * minBytesEach > Remaining()) {
-            DATAMOD_THROW("Compiled level counts " + std::to_string(count) + " " + what + Context() +
-                          " but only " + std::to_string(Remaining()) + " bytes remain");
-        }
-    }
-
-    // Where the reader is, for messages: set by the caller as it enters each record.
-    std::string where;
-
-  private:
-    void Require(std::size_t size, const char* what) const {
-        if (Remaining() < size) {
-            Fail(what);
-        }
-    }
-    [[noreturn]] void Fail(const char* what) const {
-        DATAMOD_THROW(std::string("Compiled level ends early, reading ") + what + Context());
-    }
-    std::string Context() const { return where.empty() ? std::string() : " (" + where + ")"; }
-
-    const std::vector<std::uint8_t>& bytes;
-    std::size_t offset = 0;
-};
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -157,84 +78,40 @@ void Level::Check(const std::string& path) {
 }
 
 void Level::Read(const std::vector<std::uint8_t>& bytes) {
-    CmfCursor in(bytes);
-    in.where = "header";
-    in.Raw(magic.data(), magic.size(), "the magic bytes");
-    unitScale = in.F32("the unit scale");
-    // Every origin is divided by the scale: a level built with an unusable one would place
-    // its objects at infinity or not-a-number.
-    if (!std::isfinite(unitScale) || unitScale <= 0) {
-        DATAMOD_THROW("Compiled level has the unit scale " + std::to_string(unitScale) +
-                      "; it must be a finite number above 0");
+    levelfile::CmfLevel cmf;
+    try {
+        cmf = levelfile::ReadCmf(bytes);
+    } catch (const levelfile::FormatError& e) {
+        DATAMOD_THROW(e.what());
     }
-    wadCount = in.U32("the WAD count");
-    entityCount = in.U32("the entity count");
-    textureCount = in.U32("the texture count");
-
-    in.where.clear();
-    in.CheckCount(wadCount, MinString, "WAD names");
-    for (std::uint32_t i = 0; i < wadCount; ++i) {
-        wadNames.push_back(in.String("a WAD name"));
-    }
-    in.CheckCount(textureCount, MinString, "texture names");
-    for (std::uint32_t i = 0; i < textureCount; ++i) {
-        textureNames.push_back(in.String("a texture name"));
-    }
-    if (entityCount == 0) {
-        DATAMOD_THROW("Compiled level has no entities, not even the world");
-    }
-    in.CheckCount(entityCount, MinEntity, "entities");
-    entities.reserve(entityCount);
-
-    for (std::uint32_t e = 0; e < entityCount; ++e) {
+    magic = cmf.magic;
+    unitScale = cmf.unitScale;
+    wadCount = static_cast<std::uint32_t>(cmf.wadNames.size());
+    entityCount = static_cast<std::uint32_t>(cmf.entities.size());
+    textureCount = static_cast<std::uint32_t>(cmf.textureNames.size());
+    wadNames = std::move(cmf.wadNames);
+    textureNames = std::move(cmf.textureNames);
+    entities.reserve(cmf.entities.size());
+    for (levelfile::CmfEntity& record : cmf.entities) {
         LevelEntity entity;
-        in.where = "entity " + std::to_string(e);
-        entity.className = in.String("the class name");
-        entity.propertyCount = in.U32("the pair count");
-        in.CheckCount(entity.propertyCount, MinPair, "pairs");
-        for (std::uint32_t p = 0; p < entity.propertyCount; ++p) {
-            entity.keys.push_back(in.String("a key"));
-            entity.values.push_back(in.String("a value"));
-        }
-        entity.polygonCount = in.U32("the polygon count");
-        in.CheckCount(entity.polygonCount, MinPolygon, "polygons");
-        entity.polygons.reserve(entity.polygonCount);
-
-        for (std::uint32_t k = 0; k < entity.polygonCount; ++k) {
+        entity.className = std::move(record.className);
+        entity.propertyCount = static_cast<std::uint32_t>(record.keys.size());
+        entity.keys = std::move(record.keys);
+        entity.values = std::move(record.values);
+        entity.polygonCount = static_cast<std::uint32_t>(record.polygons.size());
+        entity.polygons.reserve(record.polygons.size());
+        for (const levelfile::CmfPolygon& source : record.polygons) {
             LevelPolygon polygon;
-            in.where = "entity " + std::to_string(e) + ", polygon " + std::to_string(k);
-            const std::uint32_t textureIndex = in.U32("the texture index");
-            if (textureIndex >= textureCount) {
-                DATAMOD_THROW("Polygon " + std::to_string(k) + " of entity " + std::to_string(e) +
-                              " uses texture " + std::to_string(textureIndex) + ", but the level lists " +
-                              std::to_string(textureCount) + " textures");
-            }
-            polygon.textureIndex = static_cast<int>(textureIndex);
-            for (float& value : polygon.plane) {
-                value = in.F32("the plane");
-            }
-            polygon.vertexCount = in.U32("the vertex count");
-            // The world is drawn as triangle fans and collided with as triangles.
-            if (e == 0 && polygon.vertexCount < 3) {
-                DATAMOD_THROW("World polygon " + std::to_string(k) + " has " +
-                              std::to_string(polygon.vertexCount) + " vertices; it needs at least 3");
-            }
-            in.CheckCount(polygon.vertexCount, VertexRecord, "vertices");
-            polygon.vertices.resize(polygon.vertexCount);
-            for (LevelVertex& v : polygon.vertices) {
-                v.x = in.F32("a vertex");
-                v.y = in.F32("a vertex");
-                v.z = in.F32("a vertex");
-                v.u = in.F32("a vertex");
-                v.v = in.F32("a vertex");
+            polygon.textureIndex = static_cast<int>(source.textureIndex);
+            polygon.plane = source.plane;
+            polygon.vertexCount = static_cast<std::uint32_t>(source.vertices.size());
+            polygon.vertices.reserve(source.vertices.size());
+            for (const levelfile::CmfVertex& v : source.vertices) {
+                polygon.vertices.push_back({v.x, v.y, v.z, v.u, v.v});
             }
             entity.polygons.push_back(std::move(polygon));
         }
         entities.push_back(std::move(entity));
-    }
-    if (in.Remaining() != 0) {
-        DATAMOD_THROW("Compiled level has " + std::to_string(in.Remaining()) +
-                      " bytes after its last entity; its counts do not match its contents");
     }
 }
 

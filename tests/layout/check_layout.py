@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Holds the game's folder order and keeps the platform's backends private.
 
-The game's folders form a line, platform <- objects <- behaviour <- DataMod <- render, particles
+The game's folders form a line, levelfile, platform <- objects <- behaviour <- DataMod <- render, particles
 <- shell <- main.cpp: a header includes only headers of its own folder or of folders to its left
 (folders of one rank do not see each other's headers). The .cpp files of objects/ and behaviour/
 keep the same order, so the simulation never reaches up into the game around it; other .cpp
@@ -17,7 +17,7 @@ import re
 import sys
 import tempfile
 
-RANK = {"platform": 0, "objects": 1, "behaviour": 2, "DataMod": 3, "render": 4, "particles": 4, "shell": 5}
+RANK = {"levelfile": 0, "platform": 0, "objects": 1, "behaviour": 2, "DataMod": 3, "render": 4, "particles": 4, "shell": 5}
 # The .cpp files whose order is held like the headers'.
 SIMULATION = ("objects", "behaviour")
 BACKEND_LIBRARIES = re.compile(r"^(SDL|epoxy/|GL/|ft2build|freetype/|fontconfig/|stb|EGL/)")
@@ -60,9 +60,9 @@ def breaches(source):
                     continue
                 if first not in RANK:
                     continue  # a header of the file's own folder, named without its folder
-                if top == "platform":
-                    if first != "platform":
-                        found.append(f"{spot}: the platform includes no game header")
+                if top in ("platform", "levelfile"):
+                    if first != top:
+                        found.append(f"{spot}: {top} includes nothing of the game")
                     continue
                 if rel_folder == "." or (not header and top not in SIMULATION):
                     continue  # these .cpp files and main.cpp may reach process-wide objects to their right
@@ -92,6 +92,11 @@ def self_test():
         ("platform/Device.h", '#include "backend/GlDevice.h"\n', True),
         ("platform/Device.cpp", '#include "backend/GlDevice.h"\n', False),
         ("shell/Input.h", "#include <SDL2/SDL.h>\n", True),
+        ("DataMod/Level.cpp", '#include "levelfile/CmfFile.h"\n', False),
+        ("objects/Thing.h", '#include "levelfile/LitFile.h"\n', False),
+        ("levelfile/LitFile.h", '#include "platform/Device.h"\n', True),
+        ("levelfile/LitFile.cpp", '#include "objects/World.h"\n', True),
+        ("platform/Device.h", '#include "levelfile/LitFile.h"\n', True),
     ]
     failures = 0
     for rel, text, breach in cases:
