@@ -2,6 +2,7 @@
 
 #include "CWADException.h"
 #include "DegeneratePolygonError.h"
+#include "EditorGroups.h"
 #include "Geometry.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -141,6 +143,9 @@ bool MapReader::LoadText(const std::string& name, std::string content, std::vect
         throw;
     }
     archives.clear();
+    if (result == 2) {
+        AssembleWorld(entities);
+    }
     if (result == 1) {
         err << mapName << ':' << LineAt(firstErrorPosition) << ": " << OneLine(firstError) << '\n'
             << std::flush;
@@ -281,7 +286,13 @@ int MapReader::ReadEntity(MapEntity& entity) {
                 return 1;
             }
         } else if (c == '}') {
-            FinishEntity(entity);
+            // The world's brushes are united once the groups' brushes have joined them, at the end.
+            if (entityIndex == 0 || EditorGroups::IsGroup(entity)) {
+                entity.brushes = std::move(brushes);
+                brushes.clear();
+            } else {
+                FinishEntity(entity);
+            }
             if (ReadWord() != 0) {
                 Message("Error reading entity!");
                 return 1;
@@ -311,6 +322,31 @@ void MapReader::FinishEntity(MapEntity& entity) {
         entity.brushes = std::move(brushes);
     }
     brushes.clear();
+}
+
+void MapReader::AssembleWorld(std::vector<MapEntity>& entities) {
+    if (entities.empty()) {
+        return;
+    }
+    const std::vector<bool> omitted = EditorGroups::Omitted(entities);
+    brushes = std::move(entities.front().brushes);
+    std::vector<MapEntity> kept;
+    kept.reserve(entities.size());
+    kept.push_back(std::move(entities.front()));
+    for (std::size_t i = 1; i < entities.size(); ++i) {
+        MapEntity& entity = entities[i];
+        if (omitted[i]) {
+            continue;
+        }
+        if (EditorGroups::IsGroup(entity)) {
+            // After the world's own brushes, in map order: as if the group's brushes stood there.
+            std::move(entity.brushes.begin(), entity.brushes.end(), std::back_inserter(brushes));
+            continue;
+        }
+        kept.push_back(std::move(entity));
+    }
+    entities = std::move(kept);
+    FinishEntity(entities.front());
 }
 
 int MapReader::ReadPair(Property& property, bool& keep) {

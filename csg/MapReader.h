@@ -32,7 +32,9 @@ class MapReader {
 
     // Reads the map `fileName` (relative to the directory). On success prints the statistics
     // lines and fills `entities` and `textures`; on failure has printed the messages of the
-    // failing steps and leaves both empty. A missing file fails without a message.
+    // failing steps and leaves both empty. A missing file fails without a message. The brushes of
+    // an editor's groups and layers join the world's, and their entities are not handed over
+    // (EditorGroups).
     // Throws CWADException when an archive cannot be mapped or is malformed, and
     // DegeneratePolygonError when a polygon's corners cannot be ordered.
     bool Load(const std::string& fileName, std::vector<MapEntity>& entities, TextureTable& textures);
@@ -54,6 +56,9 @@ class MapReader {
     int ReadAxis(TextureAxis& axis);
     void MapArchives(const std::string& reducedValue);
     void FinishEntity(MapEntity& entity);
+    // After the last entity: takes the brushes of the groups into the world, leaves out what the
+    // editor marked to be omitted, drops the group entities and unites the world's brushes.
+    void AssembleWorld(std::vector<MapEntity>& entities);
     void Message(const std::string& text);
     void Warning(std::size_t position, const std::string& text);
     int LineAt(std::size_t position) const;
