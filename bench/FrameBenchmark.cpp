@@ -188,7 +188,7 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["update_ms"] = Median(update);
-    if (const datamod::Level* current = game.CurrentLevel()) {
+    if (const datamod::Level* current = game.Play().CurrentLevel()) {
         state.counters["polygons"] = static_cast<double>(current->WorldPolygonCount());
     }
     fw.Shutdown(0);

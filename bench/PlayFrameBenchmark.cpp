@@ -144,7 +144,7 @@ class EnemyHall {
         platform::SeedRand(1);
         behaviour::Target::wanderTimer = 0;
         WriteEnemyHall(dir / "hall.cmf");
-        datamod::Level* level = h.game().LoadLevelFile((dir / "hall.cmf").string());
+        datamod::Level* level = h.game().Play().LoadLevelFile((dir / "hall.cmf").string());
         if (!level) {
             return;
         }

@@ -1,23 +1,14 @@
-// Game states, frame move and frame render, device events of the shell.
+// Game states, frame move and frame render, device events and input routing of the shell.
 #include "Game.h"
 
 #include "Input.h"
 #include "SoundSystem.h"
-#include "behaviour/BehaviourPass.h"
-#include "behaviour/Watcher.h"
-#include "objects/PhysicsWorld.h"
 #include "objects/Player.h"
 #include "render/SceneRenderer.h"
-
-#include "particles/LaserSystem.h"
-#include "particles/SimpleSystem.h"
-#include "particles/SparkSystem.h"
-#include "particles/VeltSparkSystem.h"
 
 #include "platform/DisplayPath.h"
 #include "platform/Framework.h"
 #include "platform/Keys.h"
-#include "platform/Random.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,7 +126,7 @@ void Game::OnDeviceDestroyed() {
     World& world = World::Get();
     // Objects may look at the level while they go, so they go first.
     world.RemoveAll();
-    DeleteLevel();
+    play.DeleteLevel();
     camera.target = nullptr;
     Input::Get().Shutdown();
     parts.Destroy();
@@ -173,7 +164,7 @@ void Game::FrameMove(double time, float elapsed) {
     if (elapsed > MaxElapsed) {
         elapsed = MaxElapsed;
     }
-    HandInPlayFrame(time, frameElapsed, elapsed);
+    play.HandInPlayFrame(time, frameElapsed, elapsed);
     switch (state) {
     case GameState::Boot:
         SetState(GameState::Logo);
@@ -202,10 +193,8 @@ void Game::FrameMove(double time, float elapsed) {
         StartLevel();
         break;
     case GameState::Playing:
-        if (!paused) {
-            levelTime = time - levelStartTime;
-            UpdatePlaying(time, elapsed);
-            TracePlay();
+        if (!play.Paused()) {
+            play.UpdatePlaying(time, elapsed);
             CursorStep();
         }
         break;
@@ -215,7 +204,7 @@ void Game::FrameMove(double time, float elapsed) {
         stateDeadline = static_cast<float>(time) + 1.0f;
         break;
     case GameState::LevelComplete:
-        UpdateLevelComplete(time, elapsed);
+        play.UpdateLevelComplete(time, elapsed);
         CursorStep();
         break;
     case GameState::EnterWin:
@@ -239,208 +228,9 @@ void Game::FrameMove(double time, float elapsed) {
     }
     // The mouse steers the player in play and moves the arrow everywhere else.
     if (auto* fw = platform::Framework::Current()) {
-        fw->SetMouseCaptured((state == GameState::Playing && !paused) || state == GameState::LevelComplete);
+        fw->SetMouseCaptured((state == GameState::Playing && !play.Paused()) ||
+                             state == GameState::LevelComplete);
     }
-}
-
-void Game::TracePlay() {
-    auto* fw = platform::Framework::Current();
-    if (!fw || fw->FrameNumber() % 10 != 0) {
-        return;
-    }
-    World& world = World::Get();
-    // The framework puts "frame N time T:" in front of every trace line.
-    char line[400];
-    int n = 0;
-    if (auto& players = *world.Objects(KindPlayer); !players.empty()) {
-        const objects::GameObject& p = *players.front();
-        const platform::Vec3& up = p.body.up;
-        n = std::snprintf(line, sizeof line, "player %g %g %g up %g %g %g health %g ", p.position.x,
-                          p.position.y, p.position.z, up.x, up.y, up.z, p.health);
-    }
-    std::snprintf(line + n, sizeof line - n, "score %d doughnuts %d enemies %zu bombs %zu", score, doughnuts,
-                  world.Objects(KindEnemy)->size(), world.Objects(KindBomb)->size());
-    Trace(line);
-}
-
-void Game::HandInPlayFrame(double time, float elapsed, float dt) {
-    World& world = World::Get();
-    frame.world = &world;
-    frame.level = world.Geometry();
-    frame.time = time;
-    frame.frameElapsed = elapsed;
-    frame.dt = dt;
-}
-
-void Game::HandInViewer() {
-    const platform::Matrix& view = camera.view;
-    frame.viewerRight = {view.m[0][0], view.m[1][0], view.m[2][0]};
-    frame.viewerUp = {view.m[0][1], view.m[1][1], view.m[2][1]};
-    const Input& input = Input::Get();
-    frame.watcherKeysHeld = int{input.IsDown(platform::Dik::Key1)} + int{input.IsDown(platform::Dik::Key2)};
-}
-
-namespace {
-
-// Makes a burst's particle system from the random numbers it took when it happened, and leaves
-// the random sequence where it stands now.
-template <class System, class... Args>
-std::unique_ptr<System> MakeBurst(const objects::PlayEvent& e, Args&&... args) {
-    const std::uint32_t now = platform::RandState();
-    platform::SeedRand(e.random);
-    auto system = std::make_unique<System>(std::forward<Args>(args)...);
-    platform::SeedRand(now);
-    return system;
-}
-
-} // namespace
-
-void Game::DrainPlayEvents() {
-    using Kind = objects::PlayEventKind;
-    for (const objects::PlayEvent& e : frame.Drain()) {
-        switch (e.kind) {
-        case Kind::Puff:
-            simpleParticles.AddSystem(MakeBurst<particles::SimpleSystem>(e, e.at));
-            break;
-        case Kind::GreenSparks:
-            greenSparks.AddSystem(MakeBurst<particles::SparkSystem>(e, e.at));
-            break;
-        case Kind::RedSparks:
-            redSparks.AddSystem(MakeBurst<particles::SparkSystem>(e, e.at));
-            break;
-        case Kind::GreenBeam:
-            greenLasers.AddSystem(MakeBurst<particles::LaserSystem>(e, e.at, e.to));
-            break;
-        case Kind::RedBeam:
-            redLasers.AddSystem(MakeBurst<particles::LaserSystem>(e, e.at, e.to));
-            break;
-        case Kind::VeltSparks:
-            veltSparkParticles.AddSystem(MakeBurst<particles::VeltSparkSystem>(e, e.at, e.to));
-            break;
-        case Kind::Sound:
-            SoundSystem::Get().Play(e.value);
-            break;
-        case Kind::Score:
-            AddScore(e.value);
-            break;
-        case Kind::Doughnut:
-            AddDoughnut();
-            break;
-        case Kind::GoalReached:
-            SetState(GameState::EnterLevelComplete);
-            break;
-        case Kind::Tutorial:
-            ToggleTutorial();
-            break;
-        }
-    }
-}
-
-objects::PlayerControls Game::PlayerControlsNow() const {
-    const Input& input = Input::Get();
-    namespace Dik = platform::Dik;
-    objects::PlayerControls c;
-    c.forward = input.IsDown(Dik::W);
-    c.back = input.IsDown(Dik::S);
-    c.left = input.IsDown(Dik::A);
-    c.right = input.IsDown(Dik::D);
-    c.jump = input.IsDown(Dik::Space);
-    c.crouchPressed = input.WasPressed(Dik::LShift);
-    c.crouchReleased = input.WasReleased(Dik::LShift);
-    c.tutorialPressed = input.WasPressed(Dik::F1);
-    c.firePressed = input.WasPressed(Dik::MouseLeft);
-    c.beamPressed = input.WasPressed(Dik::MouseRight);
-    c.killPressed = input.WasPressed(Dik::K);
-    c.mouseDx = TurnInput(input.mouseDx);
-    return c;
-}
-
-objects::PlayerView Game::PlayerViewNow() {
-    objects::PlayerView view;
-    view.aim = camera.aim;
-    view.orientationMode = orientationMode;
-    view.bombs = World::Get().Objects(KindBomb);
-    return view;
-}
-
-void Game::UpdateScore() {
-    if (shownScore < score) {
-        ++shownScore;
-    }
-}
-
-void Game::UpdatePlaying(double time, float elapsed) {
-    World& world = World::Get();
-    Input& input = Input::Get();
-    camera.Update(elapsed, LookInput(input.mouseDy));
-    input.Poll();
-    HandInViewer();
-    if (clock) {
-        clock->Tick();
-    }
-    for (auto& o : *world.Objects(KindPlayer)) {
-        if (auto* player = dynamic_cast<objects::Player*>(o.get())) {
-            player->Control(frame, PlayerControlsNow(), PlayerViewNow());
-        } else {
-            o->Update(frame);
-        }
-    }
-    behaviour::UpdateBehaviours(frame);
-    objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
-    physics.Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
-    DrainPlayEvents();
-    reticle.Spin(elapsed);
-    simpleParticles.Update(time, elapsed);
-    greenSparks.Update(time, elapsed);
-    veltSparkParticles.Update(time, elapsed);
-    greenLasers.Update(time, elapsed);
-    redSparks.Update(time, elapsed);
-    redLasers.Update(time, elapsed);
-    UpdateScore();
-    for (int kind : {KindEnemy, KindBomb, KindCoin, KindGoal, KindBlast}) {
-        for (auto& o : *world.Objects(kind)) {
-            o->Update(frame);
-        }
-    }
-    DrainPlayEvents();
-    if (input.WasPressed(platform::Dik::LControl)) {
-        behaviour::SpawnWatcher(frame);
-    }
-    if (input.WasPressed(platform::Dik::P) && !world.Objects(KindPlayer)->empty()) {
-        auto& player = world.Objects(KindPlayer)->front();
-        player->position = player->respawnPoint;
-    }
-    SoundSystem::Get().Update();
-    if (input.WasPressed(platform::Dik::L)) {
-        SetState(GameState::EnterLevelComplete);
-    }
-    if (world.Objects(KindPlayer)->empty()) {
-        LoseGame();
-    }
-    world.Sweep();
-}
-
-void Game::UpdateLevelComplete(double time, float elapsed) {
-    if (stateDeadline <= time) {
-        if (levelIndex == 2 || !levelFile.empty()) {
-            FinishGame();
-        } else {
-            AdvanceLevel(levelIndex + 1);
-        }
-    }
-    World& world = World::Get();
-    objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
-    physics.Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
-    reticle.Spin(elapsed);
-    // The lasers and the red sparks hold still during the banner.
-    simpleParticles.Update(time, elapsed);
-    greenSparks.Update(time, elapsed);
-    veltSparkParticles.Update(time, elapsed);
-    UpdateScore();
-    for (auto& o : *world.Objects(KindBomb)) {
-        o->Update(frame);
-    }
-    DrainPlayEvents();
 }
 
 void Game::CursorStep() {
@@ -474,19 +264,19 @@ void Game::OnKeyboard(int vk, bool down, bool) {
     case platform::Vk::Escape:
         if (console.IsOpen()) {
             console.Key(vk);
-        } else if (paused && menus.ActiveDialog() != Menus::PauseDialog) {
+        } else if (play.Paused() && menus.ActiveDialog() != Menus::PauseDialog) {
             menus.CloseOptions(); // out of the options, back to the pause menu
-        } else if (paused) {
-            Resume();
+        } else if (play.Paused()) {
+            play.Resume();
         } else {
-            Pause();
+            play.Pause();
         }
         break;
     case platform::Vk::Q:
     case platform::Vk::E:
         if (console.IsOpen()) {
             console.Key(vk);
-        } else if (paused) {
+        } else if (play.Paused()) {
             break;
         } else if (auto& players = *World::Get().Objects(KindPlayer); !players.empty()) {
             if (auto* player = dynamic_cast<objects::Player*>(players.front().get())) {
@@ -511,14 +301,14 @@ long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessi
         appInactive = msg.wparam == 0;
         // A player who switches away finds the game waiting.
         if (appInactive) {
-            Pause();
+            play.Pause();
         }
     }
     // While the console is open the keyboard types into it; Enter would otherwise also press
     // the dialog's default button behind it.
     bool keyForConsole =
         console.IsOpen() && (msg.id == platform::Msg::KeyDown || msg.id == platform::Msg::KeyUp);
-    noFurtherProcessing = menus.MsgProc(msg, (state == GameState::Menu || paused) && !keyForConsole);
+    noFurtherProcessing = menus.MsgProc(msg, (state == GameState::Menu || play.Paused()) && !keyForConsole);
     return 0;
 }
 
@@ -550,109 +340,51 @@ float Game::LookInput(int mouseDy) const {
     return settings.invertMouse.value_or(false) ? -look : look;
 }
 
-void Game::Pause() {
-    if (state != GameState::Playing || paused) {
-        return;
-    }
-    paused = true;
-    if (auto* fw = platform::Framework::Current()) {
-        fw->HoldClock(true);
-    }
-    SoundSystem::Get().PauseEffects(true);
-    menus.ShowDialog(Menus::PauseDialog);
-    Trace("paused");
-}
-
-void Game::Resume() {
-    if (!paused) {
-        return;
-    }
-    EndPause();
-    // What the mouse did over the pause menu does not turn the player.
-    Input::Get().DiscardMotion();
-    Trace("resumed");
-}
-
-void Game::EndPause() {
-    if (!paused) {
-        return;
-    }
-    paused = false;
-    if (auto* fw = platform::Framework::Current()) {
-        fw->HoldClock(false);
-    }
-    SoundSystem::Get().PauseEffects(false);
-    menus.ShowDialog(0);
-}
-
 void Game::LeavePausedLevel() {
-    EndPause();
     ReturnToMenu(0);
 }
 
-void Game::EndLevel() {
-    EndPause();
-    DeleteLevel();
-    World::Get().RemoveAll();
-    camera.target = nullptr;
-    // A banner still up when play ends must not greet the next game.
-    render::SceneRenderer::Get().levelCompleteBanner = false;
-}
-
 void Game::ReturnToMenu(int dialog) {
-    EndLevel();
+    play.End();
     levelFile.clear();
     levelIndex = 0;
     SetState(GameState::EnterMenu);
     menus.ShowDialog(dialog);
-    score = shownScore = doughnuts = 0;
+    play.GetTally().ClearGame();
     menus.SetLevelSlider(levelIndex);
 }
 
 void Game::AdvanceLevel(int n) {
-    EndLevel();
+    play.End();
     levelIndex = n % 3;
     SetState(GameState::LoadLevel);
     menus.SetLevelSlider(levelIndex);
 }
 
 void Game::FinishGame() {
-    EndLevel();
+    play.End();
     levelFile.clear();
     levelIndex = 0;
     SetState(GameState::EnterWin);
-    score = shownScore = doughnuts = 0;
+    play.GetTally().ClearGame();
     menus.SetLevelSlider(0);
+}
+
+void Game::LeaveCompletedLevel() {
+    if (levelIndex == 2 || !levelFile.empty()) {
+        FinishGame();
+    } else {
+        AdvanceLevel(levelIndex + 1);
+    }
 }
 
 void Game::LoseGame() {
-    EndLevel();
+    play.End();
     levelFile.clear();
     levelIndex = 0;
     SetState(GameState::EnterGameOver);
-    score = shownScore = doughnuts = 0;
+    play.GetTally().ClearGame();
     menus.SetLevelSlider(0);
-}
-
-datamod::Level* Game::LoadLevelFile(const std::string& path) {
-    // The clock stands still outside play; brought up to date here, the time-outs that the
-    // level's enemies post as they spawn count from the level's start, not from the last frame
-    // of play (or from device creation, for the first level).
-    if (clock) {
-        clock->Tick();
-    }
-    DeleteLevel();
-    level = std::make_unique<datamod::Level>(
-        path, device, [this](const std::string& name) { return textures.LoadTexture(name); });
-    World::Get().SetGeometry(level->WorldPolygons());
-    frame.level = level->WorldPolygons();
-    return level.get();
-}
-
-void Game::DeleteLevel() {
-    World::Get().SetGeometry({});
-    frame.level = {};
-    level.reset();
 }
 
 void Game::StartLevel() {
@@ -662,14 +394,12 @@ void Game::StartLevel() {
     if (levelFile.empty() && platform::FindMediaFile(name, found)) {
         path = found;
     }
-    try {
-        LoadLevelFile(path);
-    } catch (const datamod::Exception& e) {
-        Trace("level load failed " + platform::DisplayPath(name) + ": " + e.message);
+    if (std::string error; !play.Start(path, error)) {
+        Trace("level load failed " + platform::DisplayPath(name) + ": " + error);
         if (!levelFile.empty()) {
             // The player asked for this level alone: say why it cannot be played and stop.
             std::fprintf(stderr, "Veltrane: %s: cannot play this level: %s\n", levelFile.c_str(),
-                         e.message.c_str());
+                         error.c_str());
             if (auto* fw = platform::Framework::Current()) {
                 fw->Shutdown(1);
             }
@@ -683,17 +413,6 @@ void Game::StartLevel() {
         SoundSystem::Get().StartMusic();
     }
     Trace("level loaded " + platform::DisplayPath(name));
-    doughnutsAtLevelStart = doughnuts;
-    levelTime = 0;
-    if (auto* fw = platform::Framework::Current()) {
-        levelStartTime = fw->Time();
-    }
-    auto& players = *World::Get().Objects(KindPlayer);
-    camera.target = players.empty() ? nullptr : players.front().get();
-    if (device) {
-        camera.SetAspect(static_cast<float>(device->BackBuffer().width) /
-                         static_cast<float>(device->BackBuffer().height));
-    }
     SetState(GameState::Playing);
 }
 

@@ -1,25 +1,23 @@
 // The game application: the state machine from logo to menu, play, level sequence, win and
-// game over; what every frame updates in each state; the device parts that draw it (screens,
-// 3-D view, menus, console) and the shell's device resources (caches, clock). One instance
-// per run, reached through Game::Get(); the framework drives it through GameCallbacks.h.
+// game over; the device parts that draw it (screens, 3-D view, menus, console) and the shell's
+// device resources (caches, clock); where input goes. The level in play is a LevelPlay of its
+// own. One instance per run, reached through Game::Get(); the framework drives it through
+// GameCallbacks.h.
 #pragma once
 
 #include "Console.h"
 #include "DeviceParts.h"
 #include "GameState.h"
 #include "Hud.h"
+#include "LevelPlay.h"
 #include "Menus.h"
 #include "PauseView.h"
 #include "PlayView.h"
 #include "Screens.h"
 #include "Settings.h"
 
-#include "DataMod/Level.h"
 #include "behaviour/GameClock.h"
 #include "behaviour/MessageRouter.h"
-#include "objects/PhysicsWorld.h"
-#include "objects/PlayFrame.h"
-#include "objects/Player.h"
 #include "objects/World.h"
 #include "particles/LaserManager.h"
 #include "particles/SimpleManager.h"
@@ -81,25 +79,15 @@ class Game : public platform::Replaceable<Game> {
     void AdvanceLevel(int n);
     void FinishGame();
     void LoseGame();
+    // After the banner of a completed level: the next level, or the win screen after the last
+    // one (or after a level file of the player's own).
+    void LeaveCompletedLevel();
     // Loads the level of LevelNumber(); on failure goes back to the menu silently.
     void StartLevel();
-    // Loads a compiled level onto this game's device, with textures from its cache, after
-    // bringing the behaviour clock up to date: its entities become objects of the World, and the
-    // World gets the view of its polygons. Any level before goes first. Throws
-    // datamod::Exception when the file does not load; the game then has no level.
-    datamod::Level* LoadLevelFile(const std::string& path);
-    // Deletes the current level; the World's view of it becomes empty.
-    void DeleteLevel();
-    // The level being played, or null.
-    datamod::Level* CurrentLevel() const { return level.get(); }
 
-    // Takes what the play frame's updates caused since the last drain into the particles, the
-    // sound, the score and the state, in the order it happened. The play frame calls it at its
-    // fixed places.
-    void DrainPlayEvents();
-    // The frame the objects' and behaviours' updates are handed: what they read and what they
-    // caused since the last drain.
-    objects::PlayFrame& Frame() { return frame; }
+    // The level being played: its loading, play frames, tally and pause.
+    LevelPlay& Play() { return play; }
+    const LevelPlay& Play() const { return play; }
 
     GameState State() const { return state; }
     // Changes the state and writes it to the trace.
@@ -132,29 +120,12 @@ class Game : public platform::Replaceable<Game> {
     // rebuilds the dialogs, which must not happen while one of them handles a click).
     void RequestFullScreen(bool fullScreen) { fullScreenWanted = fullScreen; }
 
-    // In play only: everything stands still (the framework's clock and with it the game clock,
-    // the objects, the particles, the effects' sounds), the mouse is free and the pause menu
-    // shows. Resume goes on exactly where play stopped. Both write a trace line.
-    void Pause();
-    void Resume();
-    bool Paused() const { return paused; }
     // Leaves a paused level for the main menu.
     void LeavePausedLevel();
 
     // The level the next start loads, 0..2 (the setup dialog's slider sets it).
     int LevelNumber() const { return levelIndex; }
     void SelectLevel(int index) { levelIndex = index; }
-    // Points for destroyed objects; the shown score climbs towards it by one a frame.
-    int Score() const { return score; }
-    int ShownScore() const { return shownScore; }
-    void AddScore(int points) { score += points; }
-    // Doughnuts collected since the game started.
-    int Doughnuts() const { return doughnuts; }
-    // Of the level in play (or just completed): the doughnuts collected in it and the seconds
-    // played in it, pauses left out; the time stops when the level is completed.
-    int LevelDoughnuts() const { return doughnuts - doughnutsAtLevelStart; }
-    double LevelTime() const { return levelTime; }
-    void AddDoughnut() { ++doughnuts; }
     // How the gravity beam picks the new up: 0 the wall's normal, 1 against the aim.
     int OrientationMode() const { return orientationMode; }
     void SetOrientationMode(int mode) { orientationMode = mode; }
@@ -190,41 +161,16 @@ class Game : public platform::Replaceable<Game> {
     particles::LaserManager& RedLasers() { return redLasers; }
 
   private:
-    void EndLevel();
-    // Lets the clock and the sounds go again without a trace line (the level is left).
-    void EndPause();
-    void UpdatePlaying(double time, float elapsed);
-    void UpdateLevelComplete(double time, float elapsed);
-    void UpdateScore();
-    // Fills in what every update of this frame reads: the World and the level, the time.
-    void HandInPlayFrame(double time, float elapsed, float dt);
-    // And what play reads of the viewer and the developer keys, once the camera has moved and
-    // the input is polled.
-    void HandInViewer();
-    // What the player reads this frame: the keys and mouse as plain values, and the camera's aim
-    // with the beam's mode.
-    objects::PlayerControls PlayerControlsNow() const;
-    objects::PlayerView PlayerViewNow();
-    // Every tenth frame of play, a line of the player's place, up and health, the score and the
-    // enemy and bomb counts into the trace (playthroughs and end-to-end tests read it).
-    void TracePlay();
     void CursorStep();
     void ForgetRemovedObject(const objects::GameObject& object);
 
     GameState state = GameState::Boot;
     int levelIndex = 0;
     std::string levelFile; // a level of the player's own, played instead of the game's
-    int score = 0;
-    int shownScore = 0;
-    int doughnuts = 0;
-    int doughnutsAtLevelStart = 0;
-    double levelStartTime = 0; // the framework's time when the level started
-    double levelTime = 0;
     int orientationMode = 0;
     bool tutorialFlag = false;
     float stateDeadline = 0;
     bool appInactive = false; // another application has the focus: the cursor is left alone
-    bool paused = false;
     Settings settings;
     std::optional<bool> fullScreenWanted;
     std::string settingsPath;
@@ -234,9 +180,6 @@ class Game : public platform::Replaceable<Game> {
     render::MeshCache meshes;
     render::Camera camera;
     std::unique_ptr<GameClock> clock;
-    std::unique_ptr<datamod::Level> level;            // its polygons are the World's geometry
-    objects::PhysicsWorld physics;                    // the bombs' rigid-body world
-    objects::PlayFrame frame;                         // handed to every update of a play frame
     std::unique_ptr<behaviour::MessageRouter> router; // the current router while the device lives
     // While the device lives, the World tells ForgetRemovedObject of every object it deletes.
     World* listenedWorld = nullptr;
@@ -258,6 +201,8 @@ class Game : public platform::Replaceable<Game> {
     particles::LaserManager redLasers{platform::MakeArgb(255, 255, 50, 50)};
     PauseView pauseView{*this, menus};
     DeviceParts parts;
+
+    LevelPlay play{*this};
 };
 
 // Makes a Game the current one for the lifetime of this object (tests).

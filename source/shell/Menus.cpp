@@ -152,7 +152,7 @@ void Menus::OnControl(int controlId, platform::Control* control) {
         }
         break;
     case ResumeId:
-        game.Resume();
+        game.Play().Resume();
         break;
     case PauseOptionsId:
         OpenOptions();
@@ -212,7 +212,7 @@ void Menus::CloseOptions() {
     // The settings only change with what the player did; a window made full screen with F5
     // meanwhile is not a choice made here.
     game.SaveChosenSettings(chosen);
-    activeDialog = game.Paused() ? PauseDialog : 0;
+    activeDialog = game.Play().Paused() ? PauseDialog : 0;
 }
 
 void Menus::ShowChosenSettings() {

@@ -18,7 +18,7 @@ void PauseView::Destroy() {
 }
 
 void PauseView::Render(platform::Device& device, double time, float elapsed) {
-    if (!game.Paused()) {
+    if (!game.Play().Paused()) {
         return;
     }
     // The level stays visible behind, dimmed, so the player sees where play will go on.

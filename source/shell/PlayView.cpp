@@ -37,17 +37,17 @@ void PlayView::Destroy() {
 void PlayView::Render(platform::Device& device, double time, float elapsed) {
     render::SceneText text;
     text.font = font.get();
-    text.shownScore = game.ShownScore();
-    text.doughnuts = game.Doughnuts();
+    text.shownScore = game.Play().GetTally().ShownScore();
+    text.doughnuts = game.Play().GetTally().Doughnuts();
     text.levelIndex = game.PlayingLevelFile() ? -1 : game.LevelNumber();
     // The tally states the level's result: the score at its end, not the line still climbing.
-    text.score = game.Score();
-    text.levelDoughnuts = game.LevelDoughnuts();
-    text.levelTime = game.LevelTime();
+    text.score = game.Play().GetTally().Score();
+    text.levelDoughnuts = game.Play().GetTally().LevelDoughnuts();
+    text.levelTime = game.Play().GetTally().LevelTime();
     auto* fw = platform::Framework::Current();
     text.fps = fw ? fw->Fps() : 0.0f;
-    render::SceneRenderer::Get().Render(device, time, elapsed, game.GetCamera(), text, game.CurrentLevel(),
-                                        World::Get());
+    render::SceneRenderer::Get().Render(device, time, elapsed, game.GetCamera(), text,
+                                        game.Play().CurrentLevel(), World::Get());
 }
 
 } // namespace shell

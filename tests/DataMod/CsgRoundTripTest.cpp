@@ -79,7 +79,7 @@ class LevelRoundTrip : public ::testing::Test {
 };
 
 TEST_F(LevelRoundTrip, EntitiesPairsPolygonsBuffersAndTexturesLineUp) {
-    datamod::Level* level = h.game().LoadLevelFile((dir / "roundtrip.cmf").string());
+    datamod::Level* level = h.game().Play().LoadLevelFile((dir / "roundtrip.cmf").string());
     ASSERT_NE(level, nullptr);
     EXPECT_FLOAT_EQ(level->UnitScale(), 128.0f);
     EXPECT_EQ(level->WadNames(), std::vector<std::string>{"roundtrip.wad"});
@@ -153,10 +153,10 @@ TEST_F(LevelRoundTrip, EntitiesPairsPolygonsBuffersAndTexturesLineUp) {
 }
 
 TEST_F(LevelRoundTrip, ReloadingKeepsTheSharedTextureAndMakesFreshBuffers) {
-    datamod::Level* first = h.game().LoadLevelFile((dir / "roundtrip.cmf").string());
+    datamod::Level* first = h.game().Play().LoadLevelFile((dir / "roundtrip.cmf").string());
     platform::Texture* texture = first->Textures()[0];
     h.world().RemoveAll();
-    datamod::Level* second = h.game().LoadLevelFile((dir / "roundtrip.cmf").string());
+    datamod::Level* second = h.game().Play().LoadLevelFile((dir / "roundtrip.cmf").string());
     EXPECT_EQ(second->Textures()[0], texture) << "the cache outlives the level";
     EXPECT_EQ(second->VertexBuffers().size(), 6u);
     EXPECT_EQ(h.world().Objects(KindCoin)->size(), 1u);

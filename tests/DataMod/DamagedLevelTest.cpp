@@ -48,14 +48,14 @@ class DamagedLevel : public ::testing::Test {
         testing_support::WriteBytes(path, bytes);
         std::string message;
         try {
-            h.game().LoadLevelFile(path.string());
+            h.game().Play().LoadLevelFile(path.string());
             ADD_FAILURE() << "a damaged level of " << bytes.size() << " bytes was accepted";
         } catch (const datamod::Exception& e) {
             message = e.message;
             EXPECT_NE(e.file.find("DataMod"), std::string::npos) << e.file;
             EXPECT_GT(e.line, 0);
         }
-        EXPECT_EQ(h.game().CurrentLevel(), nullptr);
+        EXPECT_EQ(h.game().Play().CurrentLevel(), nullptr);
         for (int k = 0; k < KindCount; ++k) {
             EXPECT_TRUE(h.world().Objects(k)->empty()) << "kind " << k;
         }
@@ -70,7 +70,7 @@ class DamagedLevel : public ::testing::Test {
 
 TEST_F(DamagedLevel, TheUndamagedLevelLoads) {
     SmallLevel().Write(path);
-    datamod::Level* level = h.game().LoadLevelFile(path.string());
+    datamod::Level* level = h.game().Play().LoadLevelFile(path.string());
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->Entities().size(), 5u);
     EXPECT_EQ(level->VertexBuffers().size(), 2u);
@@ -171,7 +171,7 @@ TEST_F(DamagedLevel, ASmallPositiveUnitScaleIsAScale) {
     CmfBuilder b = SmallLevel();
     b.unitScale = 0.5f;
     b.Write(path);
-    ASSERT_NE(h.game().LoadLevelFile(path.string()), nullptr);
+    ASSERT_NE(h.game().Play().LoadLevelFile(path.string()), nullptr);
     ASSERT_EQ(h.world().Objects(KindCoin)->size(), 1u);
     EXPECT_EQ(h.world().Objects(KindCoin)->front()->position, (platform::Vec3{256, 0, 0}));
 }
@@ -181,7 +181,7 @@ TEST_F(DamagedLevel, ABrushEntityMayHoldAPolygonTooSmallToDraw) {
     CmfBuilder b = SmallLevel();
     b.entities[1].polygons[0].vertices.resize(1);
     b.Write(path);
-    datamod::Level* level = h.game().LoadLevelFile(path.string());
+    datamod::Level* level = h.game().Play().LoadLevelFile(path.string());
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->Entities()[1].polygons[0].vertexCount, 1u);
 }
@@ -189,12 +189,12 @@ TEST_F(DamagedLevel, ABrushEntityMayHoldAPolygonTooSmallToDraw) {
 TEST_F(DamagedLevel, AMissingFileIsRefusedByName) {
     std::filesystem::remove(path);
     try {
-        h.game().LoadLevelFile(path.string());
+        h.game().Play().LoadLevelFile(path.string());
         ADD_FAILURE() << "a missing file loaded";
     } catch (const datamod::Exception& e) {
         EXPECT_EQ(e.message, "Could not open cmf file");
     }
-    EXPECT_EQ(h.game().CurrentLevel(), nullptr);
+    EXPECT_EQ(h.game().Play().CurrentLevel(), nullptr);
 }
 
 // A device whose vertex buffers can be made to fail after start-up.
@@ -230,8 +230,8 @@ TEST(LevelWithoutGeometrySupport, TakesBackTheObjectsItSpawned) {
     ASSERT_TRUE(created);
 
     device.fail = true;
-    EXPECT_THROW(scoped.get().LoadLevelFile((dir / "level.cmf").string()), datamod::Exception);
-    EXPECT_EQ(scoped.get().CurrentLevel(), nullptr);
+    EXPECT_THROW(scoped.get().Play().LoadLevelFile((dir / "level.cmf").string()), datamod::Exception);
+    EXPECT_EQ(scoped.get().Play().CurrentLevel(), nullptr);
     EXPECT_TRUE(world.Geometry().empty());
     for (int k = 0; k < KindCount; ++k) {
         EXPECT_TRUE(world.Objects(k)->empty()) << "kind " << k;
@@ -239,7 +239,7 @@ TEST(LevelWithoutGeometrySupport, TakesBackTheObjectsItSpawned) {
     EXPECT_EQ(world.FreeIds(), 1000u);
 
     device.fail = false;
-    EXPECT_NE(scoped.get().LoadLevelFile((dir / "level.cmf").string()), nullptr);
+    EXPECT_NE(scoped.get().Play().LoadLevelFile((dir / "level.cmf").string()), nullptr);
     EXPECT_EQ(world.Objects(KindPlayer)->size(), 1u);
     scoped.get().OnDeviceDestroyed();
 }

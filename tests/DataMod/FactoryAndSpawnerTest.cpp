@@ -140,7 +140,7 @@ class EntitySpawner : public ObjectFactory {
             b.entities.push_back(std::move(e));
         }
         b.Write(dir / "spawn.cmf");
-        return h.game().LoadLevelFile((dir / "spawn.cmf").string());
+        return h.game().Play().LoadLevelFile((dir / "spawn.cmf").string());
     }
     const ObjectList& List(ObjectKind kind) { return *h.world().Objects(kind); }
     std::size_t ObjectCount() {
@@ -178,7 +178,7 @@ TEST_F(EntitySpawner, APlayerSpawnFacesItsAngleFromTheStartOrAlongZWithoutOne) {
         }
         EXPECT_NEAR(body.right.x, c.right.x, 1e-6f);
         EXPECT_NEAR(body.right.z, c.right.z, 1e-6f);
-        h.game().DeleteLevel();
+        h.game().Play().DeleteLevel();
         h.world().RemoveAll();
     }
 }

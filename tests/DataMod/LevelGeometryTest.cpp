@@ -50,7 +50,7 @@ TEST(LevelGeometry, ACornersTextureCoordinatesAreTheFilesBytes) {
     ASSERT_EQ(FloatAt(&file[137]), 0.375f);
     ASSERT_EQ(FloatAt(&file[141]), -2.25f);
 
-    datamod::Level* level = h.game().LoadLevelFile((dir / "corner.cmf").string());
+    datamod::Level* level = h.game().Play().LoadLevelFile((dir / "corner.cmf").string());
     ASSERT_NE(level, nullptr);
     const auto& corner = level->WorldPolygon(0).vertices.at(1);
     EXPECT_EQ(corner.u, 0.375f);

@@ -33,7 +33,7 @@ TEST_P(ShippedLevel, StartsFromTheMenuWithItsObjectsMeshesAndBounds) {
     h.game().SetState(GameState::LoadLevel);
     h.RunFrames(1);
     ASSERT_EQ(h.game().State(), GameState::Playing);
-    const datamod::Level* level = h.game().CurrentLevel();
+    const datamod::Level* level = h.game().Play().CurrentLevel();
     ASSERT_NE(level, nullptr);
 
     ASSERT_GT(level->WorldPolygonCount(), 6u);
@@ -108,7 +108,7 @@ TEST(LevelStart, ADamagedLevelReturnsToTheMenuWithNothingLeft) {
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::EnterMenu);
     EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 1);
-    EXPECT_EQ(h.game().CurrentLevel(), nullptr);
+    EXPECT_EQ(h.game().Play().CurrentLevel(), nullptr);
     EXPECT_TRUE(h.world().Objects(KindPlayer)->empty());
 
     // Mended, the same level starts.
@@ -169,7 +169,7 @@ TEST(LevelStart, ALevelFileReplacedWhilePlayingIsReadAnewAtItsNextStart) {
     h.game().SetState(GameState::LoadLevel);
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::EnterMenu);
-    EXPECT_EQ(h.game().CurrentLevel(), nullptr);
+    EXPECT_EQ(h.game().Play().CurrentLevel(), nullptr);
     EXPECT_TRUE(h.world().Objects(KindCoin)->empty());
 }
 

@@ -35,7 +35,7 @@ bool EnemyLevel::Load(std::vector<CmfPolygon> polygons, std::vector<CmfEntity> e
         level.entities.push_back(std::move(e));
     }
     level.Write(dir / "enemies.cmf");
-    return h.game().LoadLevelFile((dir / "enemies.cmf").string()) != nullptr;
+    return h.game().Play().LoadLevelFile((dir / "enemies.cmf").string()) != nullptr;
 }
 
 objects::GameObject& EnemyLevel::AddPlayer(platform::Vec3 at) {
@@ -52,7 +52,7 @@ int EnemyLevel::Shots() {
         n += std::filesystem::path(played.file).filename() == "AILaser1.mp3";
     }
     // Shots of a behaviour pass run outside a play frame are still in the frame's outbox.
-    for (int sound : testing_support::Sounds(h.game().Frame())) {
+    for (int sound : testing_support::Sounds(h.game().Play().Frame())) {
         n += sound == objects::SoundEnemyLaser;
     }
     return n;
@@ -64,7 +64,7 @@ void EnemyLevel::SetClock(float seconds) {
 }
 
 objects::PlayFrame& EnemyLevel::Frame(float dt) {
-    objects::PlayFrame& frame = h.game().Frame();
+    objects::PlayFrame& frame = h.game().Play().Frame();
     frame.world = &h.world();
     frame.level = h.world().Geometry();
     frame.dt = dt;

@@ -83,7 +83,7 @@ TEST_F(ObjectsInPlay, InPlayABombAgainstAnEnemyLeavesADoughnutAndPoints) {
     EXPECT_TRUE(List(KindBomb).empty());
     EXPECT_EQ(List(KindBlast).size(), 1u);
     EXPECT_EQ(List(KindCoin).size(), 1u);
-    EXPECT_EQ(h.game().Score(), 100);
+    EXPECT_EQ(h.game().Play().GetTally().Score(), 100);
     h.RunFrames(7); // 0.28 s of clamped frames
     EXPECT_TRUE(List(KindBlast).empty());
 }

@@ -83,10 +83,10 @@ TEST(BurstRandom, ADrainedBurstIsMadeOfTheNumbersItTook) {
     platform::SeedRand(777);
     particles::SimpleSystem onTheSpot({1, 2, 3});
     platform::SeedRand(777);
-    h.game().Frame().Burst(PlayEventKind::Puff, {1, 2, 3});
+    h.game().Play().Frame().Burst(PlayEventKind::Puff, {1, 2, 3});
     platform::Rand(); // an enemy's aim, say, between the burst and the drain
     const std::uint32_t beforeDrain = platform::RandState();
-    h.game().DrainPlayEvents();
+    h.game().Play().DrainPlayEvents();
     EXPECT_EQ(platform::RandState(), beforeDrain);
     const auto& systems = h.game().SimpleParticles().Systems();
     ASSERT_EQ(systems.size(), 1u);

@@ -274,9 +274,9 @@ TEST_F(SceneOfALevel, EveryPolygonIsAFanWithItsOwnTexture) {
 }
 
 TEST_F(SceneOfALevel, ScoreAndDoughnutLinesReadAsText) {
-    h.game().AddScore(120);
+    h.game().Play().GetTally().AddScore(120);
     for (int i = 0; i < 3; ++i) {
-        h.game().AddDoughnut();
+        h.game().Play().GetTally().AddDoughnut();
     }
     platform::Font& font = *h.game().GetPlayView().GameFont();
     TextReader reader(font, h.device());
@@ -294,20 +294,20 @@ TEST_F(SceneOfALevel, ScoreAndDoughnutLinesReadAsText) {
 
 TEST_F(SceneOfALevel, TheTallyShowsTheLevelCountedFromOneAndItsOwnFiguresDuringItsSecond) {
     // Two doughnuts before the level starts again, three in it; the score still climbing.
-    h.game().AddDoughnut();
-    h.game().AddDoughnut();
+    h.game().Play().GetTally().AddDoughnut();
+    h.game().Play().GetTally().AddDoughnut();
     h.game().SetState(GameState::LoadLevel);
     h.RunFrames(1);
     ASSERT_EQ(h.game().State(), GameState::Playing);
     h.game().SelectLevel(1); // as if the second level were being played
-    h.game().AddScore(250);
+    h.game().Play().GetTally().AddScore(250);
     for (int i = 0; i < 3; ++i) {
-        h.game().AddDoughnut();
+        h.game().Play().GetTally().AddDoughnut();
     }
     h.RunFrames(25);
-    ASSERT_GE(h.game().LevelTime(), 2.0);
-    ASSERT_LT(h.game().LevelTime(), 3.0);
-    ASSERT_LT(h.game().ShownScore(), 250);
+    ASSERT_GE(h.game().Play().GetTally().LevelTime(), 2.0);
+    ASSERT_LT(h.game().Play().GetTally().LevelTime(), 3.0);
+    ASSERT_LT(h.game().Play().GetTally().ShownScore(), 250);
     h.game().SetState(GameState::EnterLevelComplete);
     TextReader reader(*h.game().GetPlayView().GameFont(), h.device());
     h.RunFrames(1);

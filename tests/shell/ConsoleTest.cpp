@@ -100,14 +100,14 @@ TEST_F(ConsoleCommands, OrientationAndSceneLines) {
 
 TEST_F(ConsoleCommands, MenuReturnsToTheMainMenuAndLowerCaseDoesNot) {
     h.game().GetMenus().ShowDialog(3);
-    h.game().AddScore(500);
+    h.game().Play().GetTally().AddScore(500);
     Type(console(), "menu");
     EXPECT_EQ(h.game().State(), GameState::Menu);
     EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 3);
     Type(console(), "MENU");
     EXPECT_EQ(h.game().State(), GameState::EnterMenu);
     EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 0);
-    EXPECT_EQ(h.game().Score(), 0);
+    EXPECT_EQ(h.game().Play().GetTally().Score(), 0);
     EXPECT_EQ(console().Lines()[3], "MENU");
 }
 

@@ -71,7 +71,7 @@ TEST(DialogPanels, ThePauseMenuAndItsOptionsStandOnTheSamePanelOverTheDimmedLeve
 
     testing_support::StrikeKey(h, platform::Dik::Escape);
     h.RunFrames(1);
-    ASSERT_TRUE(h.game().Paused());
+    ASSERT_TRUE(h.game().Play().Paused());
     for (int dialog : {Menus::PauseDialog, 3}) {
         SCOPED_TRACE("dialog " + std::to_string(dialog));
         h.game().GetMenus().ShowDialog(dialog);

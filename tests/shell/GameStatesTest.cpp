@@ -107,16 +107,16 @@ TEST_F(PlayingFixture, ElapsedTimeIsClampedBeforeUpdates) {
 
 TEST_F(PlayingFixture, ShownScoreFollowsScoreOnePointPerFrame) {
     StartPlayingWithPlayer();
-    h.game().AddScore(100);
+    h.game().Play().GetTally().AddScore(100);
     h.RunFrames(3);
-    EXPECT_EQ(h.game().ShownScore(), 3);
+    EXPECT_EQ(h.game().Play().GetTally().ShownScore(), 3);
 }
 
 TEST_F(PlayingFixture, LosingThePlayerEndsInGameOverThenMenu) {
     StartPlayingWithPlayer();
-    h.game().AddScore(300);
+    h.game().Play().GetTally().AddScore(300);
     for (int i = 0; i < 2; ++i) {
-        h.game().AddDoughnut();
+        h.game().Play().GetTally().AddDoughnut();
     }
     h.game().SelectLevel(1);
     h.world().Objects(KindPlayer)->front()->dead = true;
@@ -125,8 +125,8 @@ TEST_F(PlayingFixture, LosingThePlayerEndsInGameOverThenMenu) {
     h.device().ForgetDraws();
     h.RunFrames(1); // no player: LoseGame
     EXPECT_EQ(h.game().State(), GameState::EnterGameOver);
-    EXPECT_EQ(h.game().Score(), 0);
-    EXPECT_EQ(h.game().Doughnuts(), 0);
+    EXPECT_EQ(h.game().Play().GetTally().Score(), 0);
+    EXPECT_EQ(h.game().Play().GetTally().Doughnuts(), 0);
     EXPECT_EQ(h.game().LevelNumber(), 0);
     for (const auto& d : h.device().Draws()) {
         EXPECT_EQ(d.texture, nullptr) << "the passage frame shows only the clear colour and the console";
@@ -144,13 +144,13 @@ TEST_F(PlayingFixture, LosingThePlayerEndsInGameOverThenMenu) {
 TEST_F(PlayingFixture, CompletingTheLastLevelShowsTheWinScreenThenTheMenu) {
     StartPlayingWithPlayer();
     h.game().SelectLevel(2);
-    h.game().AddScore(700);
+    h.game().Play().GetTally().AddScore(700);
     h.game().SetState(GameState::EnterLevelComplete);
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::LevelComplete);
     h.RunFrames(10); // the banner's second
     EXPECT_EQ(h.game().State(), GameState::EnterWin);
-    EXPECT_EQ(h.game().Score(), 0);
+    EXPECT_EQ(h.game().Play().GetTally().Score(), 0);
     EXPECT_TRUE(h.world().Objects(KindPlayer)->empty());
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::Win);
@@ -165,16 +165,16 @@ TEST_F(PlayingFixture, CompletingTheLastLevelShowsTheWinScreenThenTheMenu) {
 TEST_F(PlayingFixture, CompletingAnEarlierLevelKeepsTheScoreAndLoadsTheNext) {
     StartPlayingWithPlayer();
     h.game().SelectLevel(0);
-    h.game().AddScore(400);
+    h.game().Play().GetTally().AddScore(400);
     for (int i = 0; i < 3; ++i) {
-        h.game().AddDoughnut();
+        h.game().Play().GetTally().AddDoughnut();
     }
     h.game().SetState(GameState::EnterLevelComplete);
     h.RunFrames(11);
     EXPECT_EQ(h.game().State(), GameState::LoadLevel);
     EXPECT_EQ(h.game().LevelNumber(), 1);
-    EXPECT_EQ(h.game().Score(), 400);
-    EXPECT_EQ(h.game().Doughnuts(), 3);
+    EXPECT_EQ(h.game().Play().GetTally().Score(), 400);
+    EXPECT_EQ(h.game().Play().GetTally().Doughnuts(), 3);
 }
 
 TEST(GameStates, MissingLevelReturnsToTheSetupDialogSilently) {
@@ -190,7 +190,7 @@ TEST(GameStates, MissingLevelReturnsToTheSetupDialogSilently) {
     EXPECT_EQ(h.game().State(), GameState::EnterMenu);
     EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 1);
     EXPECT_EQ(h.game().LevelNumber(), 2);
-    EXPECT_EQ(h.game().CurrentLevel(), nullptr);
+    EXPECT_EQ(h.game().Play().CurrentLevel(), nullptr);
 }
 
 TEST(GameStates, DeviceDestructionEmptiesTheCaches) {

@@ -49,8 +49,8 @@ class Pause : public ::testing::Test {
         for (auto& state : bomb->body.states) {
             state.velocity = {2, 3, 1};
         }
-        h.game().Frame().Burst(objects::PlayEventKind::Puff, bomb->position);
-        h.game().DrainPlayEvents();
+        h.game().Play().Frame().Burst(objects::PlayEventKind::Puff, bomb->position);
+        h.game().Play().DrainPlayEvents();
         h.RunFrames(2);
     }
 
@@ -68,7 +68,7 @@ class Pause : public ::testing::Test {
         }
         s.clock = h.game().Clock()->Now();
         s.time = h.framework().Time();
-        s.levelTime = h.game().LevelTime();
+        s.levelTime = h.game().Play().GetTally().LevelTime();
         return s;
     }
 
@@ -89,7 +89,7 @@ TEST_F(Pause, NothingMovesForTwoHundredFramesAndPlayGoesOnAfterEscapeAgain) {
 
     Key(platform::Dik::Escape);
     h.RunFrames(1);
-    ASSERT_TRUE(h.game().Paused());
+    ASSERT_TRUE(h.game().Play().Paused());
     const Snapshot held = Take();
     h.RunFrames(200);
     EXPECT_TRUE(Take() == held) << "objects, particles or a clock moved during the pause";
@@ -104,7 +104,7 @@ TEST_F(Pause, NothingMovesForTwoHundredFramesAndPlayGoesOnAfterEscapeAgain) {
 
     Key(platform::Dik::Escape);
     h.RunFrames(1);
-    EXPECT_FALSE(h.game().Paused());
+    EXPECT_FALSE(h.game().Play().Paused());
     EXPECT_FALSE(audio.ChannelPaused(effectChannel));
     h.RunFrames(1);
     const Snapshot after = Take();
@@ -117,19 +117,20 @@ TEST_F(Pause, NothingMovesForTwoHundredFramesAndPlayGoesOnAfterEscapeAgain) {
 TEST_F(Pause, LosingTheFocusPausesAndTheMenuResumesOpensTheOptionsAndComesBack) {
     h.framework().Dispatch({platform::InputEvent::Type::FocusLost});
     h.RunFrames(1);
-    ASSERT_TRUE(h.game().Paused());
+    ASSERT_TRUE(h.game().Play().Paused());
     shell::Menus& menus = h.game().GetMenus();
     Press(shell::Menus::PauseOptionsId);
     EXPECT_EQ(menus.ActiveDialog(), 3);
     Key(platform::Dik::Escape);
-    EXPECT_EQ(menus.ActiveDialog(), shell::Menus::PauseDialog) << "Escape leaves the options for the pause menu";
-    EXPECT_TRUE(h.game().Paused());
+    EXPECT_EQ(menus.ActiveDialog(), shell::Menus::PauseDialog)
+        << "Escape leaves the options for the pause menu";
+    EXPECT_TRUE(h.game().Play().Paused());
     Press(shell::Menus::PauseOptionsId);
     Press(24); // Back
     EXPECT_EQ(menus.ActiveDialog(), shell::Menus::PauseDialog);
 
     Press(shell::Menus::ResumeId);
-    EXPECT_FALSE(h.game().Paused());
+    EXPECT_FALSE(h.game().Play().Paused());
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::Playing);
 }
@@ -137,12 +138,12 @@ TEST_F(Pause, LosingTheFocusPausesAndTheMenuResumesOpensTheOptionsAndComesBack) 
 TEST_F(Pause, MainMenuLeavesThePausedLevel) {
     Key(platform::Dik::Escape);
     h.RunFrames(1);
-    ASSERT_TRUE(h.game().Paused());
+    ASSERT_TRUE(h.game().Play().Paused());
     const double time = h.framework().Time();
     Press(shell::Menus::MainMenuId);
-    EXPECT_FALSE(h.game().Paused());
+    EXPECT_FALSE(h.game().Play().Paused());
     EXPECT_TRUE(h.RunUntil(GameState::Menu, 3));
-    EXPECT_EQ(h.game().CurrentLevel(), nullptr);
+    EXPECT_EQ(h.game().Play().CurrentLevel(), nullptr);
     EXPECT_TRUE(h.world().Objects(KindPlayer)->empty());
     EXPECT_EQ(h.game().GetMenus().ActiveDialog(), 0);
     h.RunFrames(2);

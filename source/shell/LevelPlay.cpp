@@ -1,0 +1,314 @@
+// The play of one level: loading, the play frame's order, the drain, the banner's second and
+// the pause.
+#include "LevelPlay.h"
+
+#include "Game.h"
+#include "Input.h"
+#include "SoundSystem.h"
+
+#include "behaviour/BehaviourPass.h"
+#include "behaviour/Watcher.h"
+#include "render/SceneRenderer.h"
+
+#include "particles/LaserSystem.h"
+#include "particles/SimpleSystem.h"
+#include "particles/SparkSystem.h"
+#include "particles/VeltSparkSystem.h"
+
+#include "platform/Framework.h"
+#include "platform/Keys.h"
+#include "platform/Random.h"
+
+#include <cstdio>
+
+namespace shell {
+
+LevelPlay::LevelPlay(Game& game) : game(game) {}
+
+LevelPlay::~LevelPlay() = default;
+
+datamod::Level* LevelPlay::LoadLevelFile(const std::string& path) {
+    // The clock stands still outside play; brought up to date here, the time-outs that the
+    // level's enemies post as they spawn count from the level's start, not from the last frame
+    // of play (or from device creation, for the first level).
+    if (GameClock* clock = game.Clock()) {
+        clock->Tick();
+    }
+    DeleteLevel();
+    render::TextureCache& textures = game.Textures();
+    level = std::make_unique<datamod::Level>(
+        path, game.GetDevice(), [&textures](const std::string& name) { return textures.LoadTexture(name); });
+    World::Get().SetGeometry(level->WorldPolygons());
+    frame.level = level->WorldPolygons();
+    return level.get();
+}
+
+void LevelPlay::DeleteLevel() {
+    World::Get().SetGeometry({});
+    frame.level = {};
+    level.reset();
+}
+
+bool LevelPlay::Start(const std::string& path, std::string& error) {
+    try {
+        LoadLevelFile(path);
+    } catch (const datamod::Exception& e) {
+        error = e.message;
+        return false;
+    }
+    if (auto* fw = platform::Framework::Current()) {
+        tally.StartLevel(fw->Time());
+    } else {
+        tally.StartLevel(0);
+    }
+    render::Camera& camera = game.GetCamera();
+    auto& players = *World::Get().Objects(KindPlayer);
+    camera.target = players.empty() ? nullptr : players.front().get();
+    if (const platform::Device* device = game.GetDevice()) {
+        camera.SetAspect(static_cast<float>(device->BackBuffer().width) /
+                         static_cast<float>(device->BackBuffer().height));
+    }
+    return true;
+}
+
+void LevelPlay::End() {
+    EndPause();
+    DeleteLevel();
+    World::Get().RemoveAll();
+    game.GetCamera().target = nullptr;
+    // A banner still up when play ends must not greet the next game.
+    render::SceneRenderer::Get().levelCompleteBanner = false;
+}
+
+void LevelPlay::HandInPlayFrame(double time, float elapsed, float dt) {
+    World& world = World::Get();
+    frame.world = &world;
+    frame.level = world.Geometry();
+    frame.time = time;
+    frame.frameElapsed = elapsed;
+    frame.dt = dt;
+}
+
+void LevelPlay::HandInViewer() {
+    const platform::Matrix& view = game.GetCamera().view;
+    frame.viewerRight = {view.m[0][0], view.m[1][0], view.m[2][0]};
+    frame.viewerUp = {view.m[0][1], view.m[1][1], view.m[2][1]};
+    const Input& input = Input::Get();
+    frame.watcherKeysHeld = int{input.IsDown(platform::Dik::Key1)} + int{input.IsDown(platform::Dik::Key2)};
+}
+
+namespace {
+
+// Makes a burst's particle system from the random numbers it took when it happened, and leaves
+// the random sequence where it stands now.
+template <class System, class... Args>
+std::unique_ptr<System> MakeBurst(const objects::PlayEvent& e, Args&&... args) {
+    const std::uint32_t now = platform::RandState();
+    platform::SeedRand(e.random);
+    auto system = std::make_unique<System>(std::forward<Args>(args)...);
+    platform::SeedRand(now);
+    return system;
+}
+
+} // namespace
+
+void LevelPlay::DrainPlayEvents() {
+    using Kind = objects::PlayEventKind;
+    for (const objects::PlayEvent& e : frame.Drain()) {
+        switch (e.kind) {
+        case Kind::Puff:
+            game.SimpleParticles().AddSystem(MakeBurst<particles::SimpleSystem>(e, e.at));
+            break;
+        case Kind::GreenSparks:
+            game.GreenSparks().AddSystem(MakeBurst<particles::SparkSystem>(e, e.at));
+            break;
+        case Kind::RedSparks:
+            game.RedSparks().AddSystem(MakeBurst<particles::SparkSystem>(e, e.at));
+            break;
+        case Kind::GreenBeam:
+            game.GreenLasers().AddSystem(MakeBurst<particles::LaserSystem>(e, e.at, e.to));
+            break;
+        case Kind::RedBeam:
+            game.RedLasers().AddSystem(MakeBurst<particles::LaserSystem>(e, e.at, e.to));
+            break;
+        case Kind::VeltSparks:
+            game.VeltSparkParticles().AddSystem(MakeBurst<particles::VeltSparkSystem>(e, e.at, e.to));
+            break;
+        case Kind::Sound:
+            SoundSystem::Get().Play(e.value);
+            break;
+        case Kind::Score:
+            tally.AddScore(e.value);
+            break;
+        case Kind::Doughnut:
+            tally.AddDoughnut();
+            break;
+        case Kind::GoalReached:
+            game.SetState(GameState::EnterLevelComplete);
+            break;
+        case Kind::Tutorial:
+            game.ToggleTutorial();
+            break;
+        }
+    }
+}
+
+objects::PlayerControls LevelPlay::PlayerControlsNow() const {
+    const Input& input = Input::Get();
+    namespace Dik = platform::Dik;
+    objects::PlayerControls c;
+    c.forward = input.IsDown(Dik::W);
+    c.back = input.IsDown(Dik::S);
+    c.left = input.IsDown(Dik::A);
+    c.right = input.IsDown(Dik::D);
+    c.jump = input.IsDown(Dik::Space);
+    c.crouchPressed = input.WasPressed(Dik::LShift);
+    c.crouchReleased = input.WasReleased(Dik::LShift);
+    c.tutorialPressed = input.WasPressed(Dik::F1);
+    c.firePressed = input.WasPressed(Dik::MouseLeft);
+    c.beamPressed = input.WasPressed(Dik::MouseRight);
+    c.killPressed = input.WasPressed(Dik::K);
+    c.mouseDx = game.TurnInput(input.mouseDx);
+    return c;
+}
+
+objects::PlayerView LevelPlay::PlayerViewNow() {
+    objects::PlayerView view;
+    view.aim = game.GetCamera().aim;
+    view.orientationMode = game.OrientationMode();
+    view.bombs = World::Get().Objects(KindBomb);
+    return view;
+}
+
+void LevelPlay::UpdatePlaying(double time, float elapsed) {
+    tally.PlayedUntil(time);
+    Update(time, elapsed);
+    TracePlay();
+}
+
+void LevelPlay::Update(double time, float elapsed) {
+    World& world = World::Get();
+    Input& input = Input::Get();
+    game.GetCamera().Update(elapsed, game.LookInput(input.mouseDy));
+    input.Poll();
+    HandInViewer();
+    if (GameClock* clock = game.Clock()) {
+        clock->Tick();
+    }
+    for (auto& o : *world.Objects(KindPlayer)) {
+        if (auto* player = dynamic_cast<objects::Player*>(o.get())) {
+            player->Control(frame, PlayerControlsNow(), PlayerViewNow());
+        } else {
+            o->Update(frame);
+        }
+    }
+    behaviour::UpdateBehaviours(frame);
+    objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
+    physics.Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
+    DrainPlayEvents();
+    game.GetReticle().Spin(elapsed);
+    game.SimpleParticles().Update(time, elapsed);
+    game.GreenSparks().Update(time, elapsed);
+    game.VeltSparkParticles().Update(time, elapsed);
+    game.GreenLasers().Update(time, elapsed);
+    game.RedSparks().Update(time, elapsed);
+    game.RedLasers().Update(time, elapsed);
+    tally.Climb();
+    for (int kind : {KindEnemy, KindBomb, KindCoin, KindGoal, KindBlast}) {
+        for (auto& o : *world.Objects(kind)) {
+            o->Update(frame);
+        }
+    }
+    DrainPlayEvents();
+    if (input.WasPressed(platform::Dik::LControl)) {
+        behaviour::SpawnWatcher(frame);
+    }
+    if (input.WasPressed(platform::Dik::P) && !world.Objects(KindPlayer)->empty()) {
+        auto& player = world.Objects(KindPlayer)->front();
+        player->position = player->respawnPoint;
+    }
+    SoundSystem::Get().Update();
+    if (input.WasPressed(platform::Dik::L)) {
+        game.SetState(GameState::EnterLevelComplete);
+    }
+    if (world.Objects(KindPlayer)->empty()) {
+        game.LoseGame();
+    }
+    world.Sweep();
+}
+
+void LevelPlay::UpdateLevelComplete(double time, float elapsed) {
+    if (game.StateDeadline() <= time) {
+        game.LeaveCompletedLevel();
+    }
+    World& world = World::Get();
+    objects::Player::MotionStep(world.Geometry(), *world.Objects(KindPlayer), elapsed);
+    physics.Step(world.Geometry(), *world.Objects(KindBomb), elapsed);
+    game.GetReticle().Spin(elapsed);
+    // The lasers and the red sparks hold still during the banner.
+    game.SimpleParticles().Update(time, elapsed);
+    game.GreenSparks().Update(time, elapsed);
+    game.VeltSparkParticles().Update(time, elapsed);
+    tally.Climb();
+    for (auto& o : *world.Objects(KindBomb)) {
+        o->Update(frame);
+    }
+    DrainPlayEvents();
+}
+
+void LevelPlay::TracePlay() {
+    auto* fw = platform::Framework::Current();
+    if (!fw || fw->FrameNumber() % 10 != 0) {
+        return;
+    }
+    World& world = World::Get();
+    // The framework puts "frame N time T:" in front of every trace line.
+    char line[400];
+    int n = 0;
+    if (auto& players = *world.Objects(KindPlayer); !players.empty()) {
+        const objects::GameObject& p = *players.front();
+        const platform::Vec3& up = p.body.up;
+        n = std::snprintf(line, sizeof line, "player %g %g %g up %g %g %g health %g ", p.position.x,
+                          p.position.y, p.position.z, up.x, up.y, up.z, p.health);
+    }
+    std::snprintf(line + n, sizeof line - n, "score %d doughnuts %d enemies %zu bombs %zu", tally.Score(),
+                  tally.Doughnuts(), world.Objects(KindEnemy)->size(), world.Objects(KindBomb)->size());
+    game.Trace(line);
+}
+
+void LevelPlay::Pause() {
+    if (game.State() != GameState::Playing || paused) {
+        return;
+    }
+    paused = true;
+    if (auto* fw = platform::Framework::Current()) {
+        fw->HoldClock(true);
+    }
+    SoundSystem::Get().PauseEffects(true);
+    game.GetMenus().ShowDialog(Menus::PauseDialog);
+    game.Trace("paused");
+}
+
+void LevelPlay::Resume() {
+    if (!paused) {
+        return;
+    }
+    EndPause();
+    // What the mouse did over the pause menu does not turn the player.
+    Input::Get().DiscardMotion();
+    game.Trace("resumed");
+}
+
+void LevelPlay::EndPause() {
+    if (!paused) {
+        return;
+    }
+    paused = false;
+    if (auto* fw = platform::Framework::Current()) {
+        fw->HoldClock(false);
+    }
+    SoundSystem::Get().PauseEffects(false);
+    game.GetMenus().ShowDialog(0);
+}
+
+} // namespace shell
