@@ -112,8 +112,10 @@ TEST(InstallE2E, TheDesignersFilesLandAndMakeALevel) {
     const fs::path root = installed.Root();
     const fs::path share = root / "share/veltrane";
     for (const char* file :
-         {"bin/csg", "bin/wadgen", "share/veltrane/maps/veltrane.wad", "share/veltrane/editor/veltrane.fgd",
+         {"bin/csg", "bin/wadgen", "bin/lightbake", "bin/veltrane-setup-editor",
+          "share/veltrane/maps/veltrane.wad", "share/veltrane/editor/veltrane.fgd",
           "share/veltrane/editor/GameConfig.cfg", "share/veltrane/editor/CompilationProfiles.cfg",
+          "share/veltrane/editor/GameEngineProfiles.cfg", "share/veltrane/editor/Icon.png",
           "share/veltrane/editor/initial.map"}) {
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     }
@@ -157,6 +159,46 @@ TEST(InstallE2E, TheDesignersFilesLandAndMakeALevel) {
     ASSERT_EQ(rustyRun.exitCode, 0) << rustyRun.output << rustyRun.errors;
     EXPECT_NE(rustyRun.output.find("Textures:\t1\n"), std::string::npos) << rustyRun.output;
     EXPECT_FALSE(e2e::ReadFile(designer / "rusty.cmf").empty());
+}
+
+// The installed editor setup points TrenchBroom at the install, whatever folder it is run from:
+// the game path at share/veltrane, the tools and the launched game at bin/, compiled levels in the
+// user's data folder, never under the prefix.
+TEST(InstallE2E, TheInstalledEditorSetupPointsTheEditorAtTheInstall) {
+    Installed installed;
+    ASSERT_EQ(installed.status, 0) << installed.output;
+    const fs::path root = installed.Root();
+    e2e::ScratchFolder home("home");
+    e2e::GameLaunch setup;
+    setup.binary = root / "bin/veltrane-setup-editor";
+    setup.workingFolder = home.Path();
+    setup.environment = {{"HOME", home.Path().string()}, {"XDG_DATA_HOME", (home / "data").string()}};
+    const e2e::GameRun run = e2e::Run(setup);
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+
+    const fs::path config = home / ".TrenchBroom/games/Veltrane";
+    for (const char* file : {"GameConfig.cfg", "veltrane.fgd", "initial.map", "Icon.png"}) {
+        EXPECT_EQ(e2e::ReadFile(config / file), e2e::ReadFile(root / "share/veltrane/editor" / file)) << file;
+    }
+    const std::string preferences = e2e::ReadFile(home / ".TrenchBroom/Preferences.json");
+    const std::string levels = (home / "data/veltrane/levels").string();
+    EXPECT_NE(preferences.find("\"Games/Veltrane/Path\": \"" + (root / "share/veltrane").string() + "\""),
+              std::string::npos)
+        << preferences;
+    for (const std::string tool : {"csg", "lightbake"}) {
+        EXPECT_NE(preferences.find("\"Games/Veltrane/Tool Path/" + tool + "\": \"" +
+                                   (root / "bin" / tool).string() + "\""),
+                  std::string::npos)
+            << preferences;
+    }
+    const std::string compile = e2e::ReadFile(config / "CompilationProfiles.cfg");
+    EXPECT_NE(compile.find(levels + "/${MAP_BASE_NAME}.cmf"), std::string::npos) << compile;
+    EXPECT_EQ(compile.find(root.string()), std::string::npos) << "nothing is written under the prefix";
+    const std::string launch = e2e::ReadFile(config / "GameEngineProfiles.cfg");
+    EXPECT_NE(launch.find("\"path\": \"" + (root / "bin/Veltrane").string() + "\""), std::string::npos)
+        << launch;
+    EXPECT_NE(launch.find("--level=" + levels + "/${MAP_BASE_NAME}.cmf"), std::string::npos) << launch;
+    EXPECT_TRUE(fs::is_directory(levels));
 }
 
 } // namespace

@@ -1,22 +1,27 @@
 #!/usr/bin/python3
-"""Veltrane's application icon: media/desktop/veltrane.png, 256 x 256 RGBA.
+"""Veltrane's application icon: media/desktop/veltrane.png, 256 x 256 RGBA, and the same picture
+smaller for the level editor's list of games: editor/Icon.png, 32 x 32.
 
 A dark rounded tile with the game's green laser glow drawn as a "V" and the orange ring of a
 doughnut behind it, so that the icon reads at 48 pixels in a launcher as well as at 256.
 
-Run from anywhere:  /usr/bin/python3 tools/icon/make_icon.py [OUTFILE]
+Run from anywhere:  /usr/bin/python3 tools/icon/make_icon.py [--size N] [OUTFILE]
+(without arguments it writes both files; with --size it writes one file of N x N pixels, the
+256-pixel picture averaged down, to OUTFILE or beside the application icon)
 Needs: apt-get install python3-pil python3-numpy
 Deterministic: no random choice is made.
 """
+import argparse
 import os
-import sys
 
 import numpy as np
 from PIL import Image
 
 S = 256
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT_DEFAULT = os.path.normpath(os.path.join(HERE, "..", "..", "media", "desktop", "veltrane.png"))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+OUT_DEFAULT = os.path.join(ROOT, "media", "desktop", "veltrane.png")
+EDITOR_ICON = (os.path.join(ROOT, "editor", "Icon.png"), 32)
 
 
 def coverage(sdf):
@@ -69,11 +74,32 @@ def make():
     return Image.fromarray((rgba * 255 + 0.5).astype(np.uint8), "RGBA")
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else OUT_DEFAULT
-    os.makedirs(os.path.dirname(out), exist_ok=True)
-    make().save(out, optimize=True)
+def smaller(image, size):
+    """The picture at size x size: each pixel the average of the pixels it covers, weighted by
+    their opacity so that the transparent corners do not darken the tile's edge."""
+    if S % size != 0:
+        raise SystemExit("the size must divide %d" % S)
+    return image.convert("RGBa").reduce(S // size).convert("RGBA")
+
+
+def save(image, out):
+    os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
+    image.save(out, optimize=True)
     print(out)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes Veltrane's icon.")
+    parser.add_argument("--size", type=int, default=S, help="pixels a side (a divisor of %d)" % S)
+    parser.add_argument("out", nargs="?", help="the file to write")
+    arguments = parser.parse_args()
+    image = make()
+    if arguments.out is None and arguments.size == S:
+        save(image, OUT_DEFAULT)
+        save(smaller(image, EDITOR_ICON[1]), EDITOR_ICON[0])
+        return
+    image = image if arguments.size == S else smaller(image, arguments.size)
+    save(image, arguments.out or os.path.join(os.path.dirname(OUT_DEFAULT), "veltrane-%d.png" % arguments.size))
 
 
 if __name__ == "__main__":
