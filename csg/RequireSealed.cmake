@@ -1,6 +1,7 @@
-# Compiles one map with csg as a build step that also fails when csg warns of a leak: a level the
-# player can fall out of is not one to ship. csg's own messages pass through; its exit status and
-# output are what they are without this script. Run with cmake -P:
+# Compiles one map with csg as a build step that also fails when csg warns of a leak, or says its
+# leak check gave up before it had looked at the whole map: a level the player can fall out of is
+# not one to ship, and neither is one nobody knows to be sealed. csg's own messages pass through;
+# its exit status and output are what they are without this script. Run with cmake -P:
 #   -DCSG=<the csg program> -DMAP=<the map's file name> -DWORK=<the folder with the map and its WADs>
 foreach(variable CSG MAP WORK)
     if(NOT DEFINED ${variable})
@@ -20,4 +21,7 @@ if(errors MATCHES ": warning: leak: ")
     # characters replaced.
     string(REGEX REPLACE "...$" "pts" points "${MAP}")
     message(FATAL_ERROR "${MAP} is not sealed: load ${WORK}/${points} in the editor to see the way out")
+endif()
+if(errors MATCHES ": warning: the leak check gave up")
+    message(FATAL_ERROR "${MAP} was not checked for leaks in full, so it is not known to be sealed")
 endif()

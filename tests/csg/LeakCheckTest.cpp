@@ -1,6 +1,6 @@
 // The leak check through the compiler: small rooms that are sealed or open, the warning on
 // standard error, the point file and its way through open space, what is left of an earlier
-// point file, and the level and messages a leak leaves unchanged.
+// point file, the level and messages a leak leaves unchanged, and the build's gate over csg.
 #include "LeakCheck.h"
 #include "CmfWriter.h"
 #include "TestSupport.h"
@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <utility>
@@ -309,6 +312,66 @@ TEST(CsgLeakCheck, AnEarlierPointFileFollowsTheLevel) {
         if (c.kept) {
             EXPECT_EQ(dir.Read("level.pts") != "1 2 3\n4 5 6\n", c.replaced);
         }
+    }
+}
+
+// The build's gate (csg/RequireSealed.cmake) over one compile in `dir`, with `csg` standing for
+// the compiler: its exit status and what it printed.
+RunResult RunGate(const ScratchDir& dir, const std::string& csg) {
+    const std::string command = "'" CMAKE_EXECUTABLE "' -DCSG='" + csg + "' -DMAP=level.map -DWORK='" +
+                                dir.Path().string() +
+                                "' -P '" VELTRANE_SOURCE_DIR "/csg/RequireSealed.cmake' > '" +
+                                (dir.Path() / "gate.txt").string() + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    RunResult run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = dir.Read("gate.txt");
+    return run;
+}
+
+// A stand-in for csg that writes the level, prints `err` on standard error and ends with `status`.
+std::string StandInCompiler(const ScratchDir& dir, const std::string& err, int status) {
+    dir.Write("stand-in-csg", "#!/bin/sh\ntouch level.cmf\nprintf '%s\\n' '" + err + "' >&2\nexit " +
+                                  std::to_string(status) + "\n");
+    std::filesystem::permissions(dir.Path() / "stand-in-csg", std::filesystem::perms::owner_all);
+    return (dir.Path() / "stand-in-csg").string();
+}
+
+// The build ships a level only when csg compiled it and its leak check looked at all of it and
+// found no way out. A check that gave up (a map too large to look at in full) is made by a
+// stand-in: no map of a size a test can afford makes the real one give up.
+TEST(CsgLeakCheck, TheBuildGatePassesOnlyALevelKnownToBeSealed) {
+    const std::string spawn = Entity("player_spawn", "128 128 64");
+    struct GateCase {
+        const char* label;
+        std::string map;
+        // Empty for the real csg; else what the stand-in prints, and its exit status.
+        std::string standInErr;
+        int standInStatus;
+        bool passes;
+        const char* says;
+    } cases[] = {
+        {"sealed", Map(Room(0, 0, 0, 256, 256, 128, 16), spawn), "", 0, true, ""},
+        {"sealed, with a warning about an entity",
+         Map(Room(0, 0, 0, 256, 256, 128, 16), spawn + Entity("turret", "64 64 64")), "", 0, true, ""},
+        {"leaking", Map(RoomWithHole(120, 40, 16), spawn), "", 0, false,
+         "level.map is not sealed: load .*level.pts in the editor"},
+        {"the leak check gave up", "",
+         "level.map: warning: the leak check gave up: the map is too large to check", 0, false,
+         "level.map was not checked for leaks in full"},
+        {"csg failed", "", "level.map:3: no texture", 1, false,
+         "csg could not compile level.map \\(exit status 1\\)"},
+    };
+    for (const GateCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir dir;
+        dir.Write("tex.wad", StandardWad());
+        dir.Write("level.map", c.map);
+        const RunResult run = RunGate(dir, c.map.empty() ? StandInCompiler(dir, c.standInErr, c.standInStatus)
+                                                         : std::string(CSG_EXECUTABLE));
+        EXPECT_EQ(run.status == 0, c.passes) << run.out;
+        EXPECT_TRUE(dir.Exists("level.cmf")) << "csg ran";
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(c.says))) << run.out;
     }
 }
 
