@@ -68,6 +68,28 @@ class Summary(unittest.TestCase):
             {"what": "a batch that left no report",
              "ctest": [ctest_case("prog.batch2", "fail")], "gtest": {}, "status": 1,
              "last": "== 0 tests passed; 1 FAILED: prog.batch2 (ended without its report)", "skips": []},
+            {"what": "Python cases are counted one by one, a skipTest named with its reason",
+             "ctest": [ctest_case("editor_config", "run",
+                                  "noisetest_compiles (test_editor.Profile.test_compiles) ... skipped "
+                                  "'CSG names no compiler'\n"
+                                  "test_reads (test_editor.Profile.test_reads) ... ok\n"
+                                  "test_writes (test_editor.Profile.test_writes) ... ok\n"
+                                  "setUpClass (test_editor.Reader) ... skipped 'no dump tool'\n"
+                                  "---\nRan 3 tests in 0.5s\n\nOK (skipped=2)\n")],
+             "gtest": {}, "status": 0,
+             "last": "== 1 tests passed, 2 skipped: editor_config.Profile.test_compiles, "
+                     "editor_config.Reader.setUpClass",
+             "skips": ["== skipped editor_config.Profile.test_compiles: CSG names no compiler",
+                       "== skipped editor_config.Reader.setUpClass: no dump tool"]},
+            {"what": "a Python skip without -v still counts as skipped",
+             "ctest": [ctest_case("sounds", "run", "s..\n---\nRan 3 tests in 0.1s\n\nOK (skipped=1)\n")],
+             "gtest": {}, "status": 0, "last": "== 2 tests passed, 1 skipped: sounds",
+             "skips": ["== skipped sounds: 1 of its Python cases skipped without a reason in its output "
+                       "(unittest names them with -v)"]},
+            {"what": "a Python run of no case at all",
+             "ctest": [ctest_case("empty", "run", "---\nRan 0 tests in 0.0s\n\nOK\n")],
+             "gtest": {}, "status": 1, "last": "== 0 tests passed; 1 FAILED: empty (ran no Python case)",
+             "skips": []},
             {"what": "a test ctest did not run and did not skip (its program missing)",
              "ctest": [ctest_case("gone", "notrun")], "gtest": {}, "status": 1,
              "last": "== 0 tests passed; 1 FAILED: gone", "skips": []},
