@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace shell {
 
@@ -299,8 +300,14 @@ long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessi
                         static_cast<float>(platform::PointParamY(msg.lparam)));
     } else if (msg.id == platform::Msg::ActivateApp) {
         appInactive = msg.wparam == 0;
-        // A player who switches away finds the game waiting.
-        if (appInactive) {
+        // A player who switches away finds the game waiting, also when they left on the way
+        // into play.
+        const bool onTheWayIntoPlay = state == GameState::EnterLevelComplete ||
+                                      state == GameState::LevelComplete || state == GameState::LoadLevel ||
+                                      (state == GameState::Logo && !levelFile.empty());
+        if (appInactive && onTheWayIntoPlay) {
+            pauseWhenPlayStarts = true;
+        } else if (appInactive) {
             play.Pause();
         }
     }
@@ -346,6 +353,7 @@ void Game::LeavePausedLevel() {
 
 void Game::ReturnToMenu(int dialog) {
     play.End();
+    pauseWhenPlayStarts = false;
     levelFile.clear();
     levelIndex = 0;
     SetState(GameState::EnterMenu);
@@ -388,6 +396,7 @@ void Game::LoseGame() {
 }
 
 void Game::StartLevel() {
+    const bool startPaused = std::exchange(pauseWhenPlayStarts, false);
     std::string name = levelFile.empty() ? LevelFileName(levelIndex) : levelFile;
     std::string path = name;
     std::string found;
@@ -414,6 +423,10 @@ void Game::StartLevel() {
     }
     Trace("level loaded " + platform::DisplayPath(name));
     SetState(GameState::Playing);
+    // Before the clock of its first play frame runs.
+    if (startPaused) {
+        play.Pause();
+    }
 }
 
 } // namespace shell

@@ -171,6 +171,9 @@ class Game : public platform::Replaceable<Game> {
     bool tutorialFlag = false;
     float stateDeadline = 0;
     bool appInactive = false; // another application has the focus: the cursor is left alone
+    // The focus went while play was about to start (the level-complete banner, a level load):
+    // the next level starts paused, so it does not play unattended.
+    bool pauseWhenPlayStarts = false;
     Settings settings;
     std::optional<bool> fullScreenWanted;
     std::string settingsPath;

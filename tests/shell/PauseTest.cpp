@@ -1,6 +1,7 @@
 // The pause: Escape or a lost focus in play stops everything (objects, particles, both clocks,
 // the effects' sounds) and frees the mouse; the pause menu's buttons resume, open the options
-// and come back, or leave for the main menu.
+// and come back, or leave for the main menu. A focus lost on the way into play pauses the first
+// play frame.
 #include "GameHarness.h"
 #include "InGameFolder.h"
 #include "PlayerInput.h"
@@ -73,6 +74,20 @@ class Pause : public ::testing::Test {
     }
 
     void Key(int dik) { testing_support::StrikeKey(h, dik); }
+    void LoseFocus() { h.framework().Dispatch({platform::InputEvent::Type::FocusLost}); }
+
+    // Completes the level with the developer key and runs frames until the game is in `state`
+    // on its way to the next level or the win screen.
+    void CompleteLevelUntil(GameState state) {
+        h.framework().Dispatch({platform::InputEvent::Type::KeyDown, platform::Dik::L});
+        h.RunFrames(1);
+        h.framework().Dispatch({platform::InputEvent::Type::KeyUp, platform::Dik::L});
+        for (int i = 0; i < 100 && h.game().State() != state; ++i) {
+            h.RunFrames(1);
+        }
+        ASSERT_EQ(h.game().State(), state);
+    }
+
     void Press(int id) { ASSERT_TRUE(testing_support::ClickControl(h, id)) << "control " << id; }
 
     testing_support::InGameFolder folder; // for the sounds
@@ -133,6 +148,51 @@ TEST_F(Pause, LosingTheFocusPausesAndTheMenuResumesOpensTheOptionsAndComesBack) 
     EXPECT_FALSE(h.game().Play().Paused());
     h.RunFrames(1);
     EXPECT_EQ(h.game().State(), GameState::Playing);
+}
+
+// Lost during the banner of a completed level or while the next one loads, the focus pauses the
+// next level before its first play frame: nothing of it moves until the player resumes.
+TEST_F(Pause, AFocusLostOnTheWayIntoTheNextLevelPausesItsFirstPlayFrame) {
+    for (GameState at : {GameState::EnterLevelComplete, GameState::LevelComplete, GameState::LoadLevel}) {
+        SCOPED_TRACE(shell::StateName(at));
+        h.game().LeavePausedLevel();
+        ASSERT_TRUE(h.RunUntil(GameState::Menu, 3));
+        h.game().SelectLevel(0);
+        h.game().SetState(GameState::LoadLevel);
+        ASSERT_TRUE(h.RunUntil(GameState::Playing, 3));
+        h.RunFrames(5);
+        CompleteLevelUntil(at);
+        LoseFocus();
+        ASSERT_TRUE(h.RunUntil(GameState::Playing, 100));
+        EXPECT_EQ(h.game().LevelNumber(), 1);
+        const Snapshot loaded = Take();
+        h.RunFrames(100);
+        EXPECT_TRUE(h.game().Play().Paused());
+        EXPECT_EQ(h.game().GetMenus().ActiveDialog(), shell::Menus::PauseDialog);
+        EXPECT_FALSE(h.framework().IsMouseCaptured()) << "the mouse is free for the menu";
+        EXPECT_TRUE(Take() == loaded) << "the next level played on while the focus was away";
+        Press(shell::Menus::ResumeId);
+        h.RunFrames(2);
+        EXPECT_FALSE(h.game().Play().Paused());
+        EXPECT_FALSE(Take() == loaded) << "play goes on after Resume";
+        h.framework().Dispatch({platform::InputEvent::Type::FocusGained});
+    }
+}
+
+// A focus lost on the way to the win screen is forgotten there: the next game starts unpaused.
+TEST_F(Pause, AFocusLostDuringTheLastBannerDoesNotPauseTheNextGame) {
+    CompleteLevelUntil(GameState::LevelComplete);
+    ASSERT_TRUE(h.RunUntil(GameState::Playing, 100));
+    EXPECT_EQ(h.game().LevelNumber(), 2);
+    h.RunFrames(2); // the keyboard is read in play only: the first frame still sees L held
+    CompleteLevelUntil(GameState::LevelComplete);
+    LoseFocus();
+    ASSERT_TRUE(h.RunUntil(GameState::Menu, 100));
+    h.game().SelectLevel(0);
+    h.game().SetState(GameState::LoadLevel);
+    ASSERT_TRUE(h.RunUntil(GameState::Playing, 3));
+    h.RunFrames(5);
+    EXPECT_FALSE(h.game().Play().Paused());
 }
 
 TEST_F(Pause, MainMenuLeavesThePausedLevel) {
