@@ -1,5 +1,5 @@
-// The entity classes the game makes something of, as the compiler knows them, so that it can warn
-// about a map the game would not play as drawn. The game keeps its own list beside its spawner
+// The entity classes the game and lightbake make something of, as the compiler knows them, so that it can
+// warn about a map the game would not play as drawn. The game keeps its own list beside its spawner
 // (source/DataMod/EntityClasses.h): csg shares no code with the game, and a test holds the two
 // lists equal.
 #pragma once
@@ -14,10 +14,10 @@ class EntityClasses {
     static constexpr std::string_view playerSpawn = "player_spawn";
     static constexpr std::string_view goal = "level_end";
     // Every class the game knows, in alphabetical order.
-    static constexpr std::array<std::string_view, 6> known = {"coin",   "level_end", "player_spawn",
-                                                              "target", "watcher",   "worldspawn"};
+    static constexpr std::array<std::string_view, 8> known = {
+        "coin", "info_null", "level_end", "light", "player_spawn", "target", "watcher", "worldspawn"};
 
     static bool IsKnown(std::string_view className);
-    // The known classes for a message: "coin, level_end, ..., worldspawn".
+    // The known classes for a message: "coin, info_null, ..., worldspawn".
     static std::string KnownList();
 };

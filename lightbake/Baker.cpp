@@ -29,9 +29,11 @@ constexpr float DirtConeDegrees = 88.0f;
 // A lamp panel's lights stand this far in front of it (world units), one every this many.
 constexpr float PanelLightOffset = 2.0f / 128.0f;
 constexpr float PanelLightSpacing = 1.0f;
-// A lamp panel up to this area (world units squared) shines with the panel brightness; larger
-// ones with more in proportion.
-constexpr float PanelUnitArea = 4.0f;
+// Each of a lamp panel's lights stands for at most this much of its area (world units squared)
+// and shines with the panel brightness times the area it stands for: a large panel reaches as
+// far as a small one and lights more, a small fixture is dimmer. (Splitting one brightness among
+// the points would shorten the reach of every point under a linear falloff.)
+constexpr float PanelPointArea = 1.0f;
 // Lamp panels glow at least this bright (LightUnit), tinted by their texture.
 constexpr float PanelGlow = 230.0f;
 
@@ -283,12 +285,12 @@ class Bakery {
         if (points.empty()) {
             points.push_back(g.PointAt(g.centreS, g.centreT));
         }
-        const float total = world.surfaceLight * std::max(1.0f, area / PanelUnitArea);
+        const float share = std::min(PanelPointArea, area / static_cast<float>(points.size()));
         for (const Vec3& p : points) {
             PointLight light;
             light.position = p + g.normal * PanelLightOffset;
             light.color = face.lampColor;
-            light.brightness = total / static_cast<float>(points.size());
+            light.brightness = world.surfaceLight * share / PanelPointArea;
             light.hemisphere = true;
             light.panelNormal = g.normal;
             lights.push_back(light);

@@ -216,7 +216,8 @@ Worldspawn keys:
                        colour (grey where the texture is in none of the level's archives)
   _bouncescale "N"     brightness of the bounced light, default 1
   _lightmap_scale "N"  map units per luxel, default 32 (a quarter of a world unit)
-  _surflight "N"       brightness of a lamp panel, default 300
+  _surflight "N"       brightness of a lamp panel per square world unit (128 x 128 map units) of
+                       it, default 300: a smaller panel is dimmer, a larger one lights more
 
 Lamp panels: a face whose texture name starts with "light" glows and lights the room in the
 texture's average colour, from points one world unit (128 map units) apart across it.

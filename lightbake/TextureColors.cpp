@@ -122,7 +122,11 @@ ColorTable ReadTextureColors(const std::vector<std::string>& wadNames,
                              const std::set<std::string>& wanted, std::vector<std::string>& warnings) {
     ColorTable colors;
     for (const std::string& wadName : wadNames) {
-        const std::filesystem::path fileName = std::filesystem::path(wadName).filename();
+        // Editors write the archives' paths as their system spells them: "C:\half-life\x.wad"
+        // from a Windows editor, so both slashes end a folder.
+        const std::size_t slash = wadName.find_last_of("\\/");
+        const std::filesystem::path fileName =
+            slash == std::string::npos ? wadName : wadName.substr(slash + 1);
         if (fileName.empty() || fileName == "." || fileName == "..") {
             continue;
         }

@@ -1,6 +1,7 @@
-// The entity classes of a level that the game knows and the keys it reads of each: the spawner
-// makes its objects from these names, the editor's entity definitions (editor/veltrane.fgd) offer
-// exactly these, and csg warns about any other class. csg keeps a list of its own (it shares no
+// The entity classes of a level that the game knows and the keys read of each: the spawner makes
+// its objects from these names (lights and their aiming points are lightbake's: the spawner makes
+// nothing of them), the editor's entity definitions (editor/veltrane.fgd) offer exactly these,
+// and csg warns about any other class. csg keeps a list of its own (it shares no
 // code with the game); tests hold the three equal.
 #pragma once
 
@@ -23,6 +24,10 @@ inline constexpr std::string_view target = "target";
 // A guard cluster: a shielded guard with its rings of blue orbiters. Not the flock of watchers a
 // developer key releases, despite the name.
 inline constexpr std::string_view watcher = "watcher";
+// A light for lightbake to bake; nothing in play.
+inline constexpr std::string_view light = "light";
+// A point a spotlight aims at through its `target`; nothing in play.
+inline constexpr std::string_view infoNull = "info_null";
 } // namespace entity_class
 
 namespace entity_key {
@@ -34,6 +39,13 @@ inline constexpr std::string_view angle = "angle";
 inline constexpr std::string_view wad = "wad";
 // The world's title, for the editor and whoever reads the map.
 inline constexpr std::string_view message = "message";
+// What the light entities and the worldspawn say to lightbake (its --help explains each).
+inline constexpr std::string_view targetName = "targetname";
+inline constexpr std::string_view worldLight[] = {
+    "_minlight", "_minlight_color", "_dirt",        "_dirtdepth",      "_dirtscale",
+    "_dirtgain", "_bounce",         "_bouncescale", "_lightmap_scale", "_surflight"};
+inline constexpr std::string_view light[] = {"light",  "_color", "wait",  "delay",     "_anglescale",
+                                             "mangle", "target", "_cone", "_softangle"};
 } // namespace entity_key
 
 struct EntityClass {
@@ -42,7 +54,16 @@ struct EntityClass {
 };
 
 namespace entity_keys_of {
-inline constexpr std::string_view world[] = {entity_key::wad, entity_key::message};
+inline constexpr std::string_view world[] = {
+    entity_key::wad,           entity_key::message,       entity_key::worldLight[0],
+    entity_key::worldLight[1], entity_key::worldLight[2], entity_key::worldLight[3],
+    entity_key::worldLight[4], entity_key::worldLight[5], entity_key::worldLight[6],
+    entity_key::worldLight[7], entity_key::worldLight[8], entity_key::worldLight[9]};
+inline constexpr std::string_view light[] = {entity_key::origin,   entity_key::light[0], entity_key::light[1],
+                                             entity_key::light[2], entity_key::light[3], entity_key::light[4],
+                                             entity_key::light[5], entity_key::light[6], entity_key::light[7],
+                                             entity_key::light[8]};
+inline constexpr std::string_view infoNull[] = {entity_key::origin, entity_key::targetName};
 inline constexpr std::string_view playerSpawn[] = {entity_key::origin, entity_key::angle};
 inline constexpr std::string_view placed[] = {entity_key::origin};
 } // namespace entity_keys_of
@@ -52,6 +73,7 @@ inline constexpr EntityClass entityClasses[] = {
     {entity_class::world, entity_keys_of::world},   {entity_class::playerSpawn, entity_keys_of::playerSpawn},
     {entity_class::coin, entity_keys_of::placed},   {entity_class::levelEnd, entity_keys_of::placed},
     {entity_class::target, entity_keys_of::placed}, {entity_class::watcher, entity_keys_of::placed},
+    {entity_class::light, entity_keys_of::light},   {entity_class::infoNull, entity_keys_of::infoNull},
 };
 
 } // namespace datamod

@@ -61,7 +61,7 @@ std::string AsEditorSaves(const std::string& map) {
     return text;
 }
 
-const std::string knownClasses = " (it knows coin, level_end, player_spawn, target, watcher, worldspawn)";
+const std::string knownClasses = " (it knows coin, info_null, level_end, light, player_spawn, target, watcher, worldspawn)";
 const std::string noSpawn =
     "no player_spawn: the level has no player, and the game is over as soon as it starts";
 const std::string noGoal = "no level_end: the level has no goal, and nobody can complete it";

@@ -220,10 +220,80 @@ def guard(x, floor, z):
     return point("watcher", x, floor + 0.5234, z)
 
 
-def level_text(message, brushes, entities):
+# ------------------------------------------------------------------------------------------
+# Light. lightbake bakes the light entities and the lamp panels (faces textured light_*) into the
+# level after csg. Fixtures hang under ceilings and over doorways, above anything a player walks,
+# jumps or throws through, so light changes no play. Light values are on the scale other light
+# compilers use (300 reaches about nine world units with the default linear falloff).
+LIGHT_COLORS = {
+    "light_white": (232, 240, 255),
+    "light_amber": (255, 170, 80),
+    "light_cyan": (80, 215, 255),
+    "light_green": (90, 255, 130),
+    "light_red": (255, 80, 60),
+    "light_violet": (180, 120, 255),
+}
+FIXTURE = 0.0625  # how far a fixture stands out of its ceiling or wall
+
+
+def light(x, y, z, color, brightness, **keys):
+    """A light entity at a world point; `color` is 0-255 RGB; extra keys as given (delay=2 ...)."""
+    entity = point("light", x, y, z)[:-1]
+    entity.append('"light" "%d"' % brightness)
+    entity.append('"_color" "%d %d %d"' % color)
+    for key, value in keys.items():
+        entity.append('"%s" "%s"' % (key, value))
+    entity.append("}")
+    return entity
+
+
+def ceiling_lamp(x, z, ceiling, lamp="light_white", brightness=200, width=1.0, depth=0.5):
+    """A lamp panel flush under a ceiling at height `ceiling`, centred on (x, z), and its light
+    three quarters of a unit below (closer, the ceiling round the lamp burns white). Returns
+    (brushes, entities)."""
+    panel = box(x - width / 2, ceiling - FIXTURE, z - depth / 2, x + width / 2, ceiling,
+                z + depth / 2, "trim_hazard", bottom=lamp)
+    return [panel], [light(x, ceiling - 0.75, z, LIGHT_COLORS[lamp], brightness)]
+
+
+def door_lamp(side, along, y, at, lamp, brightness=180):
+    """A strip lamp on a wall over a doorway: the wall's room-side face is at `at` on the axis
+    across it, `side` the way the face looks into the room ("+x", "-x", "+z", "-z"), centred at
+    `along` on the wall at height `y`. Its light shines into the room and through the door below
+    it, a colour that marks the way on. Returns (brushes, entities)."""
+    w, h = 0.75, 0.125
+    sign = 1 if side[0] == "+" else -1
+    out = at + sign * FIXTURE
+    lo_a, hi_a = sorted((at, out))
+    face = {"+x": "east", "-x": "west", "+z": "north", "-z": "south"}[side]
+    if side[1] == "x":
+        brush = box(lo_a, y, along - w / 2, hi_a, y + h, along + w / 2, "trim_hazard", **{face: lamp})
+        where = (at + sign * 0.5, y, along)
+    else:
+        brush = box(along - w / 2, y, lo_a, along + w / 2, y + h, hi_a, "trim_hazard", **{face: lamp})
+        where = (along, y, at + sign * 0.5)
+    return [brush], [light(*where, LIGHT_COLORS[lamp], brightness)]
+
+
+def lights(fixtures, b, e):
+    """Adds each (brushes, entities) pair of `fixtures` to the level's brushes and entities."""
+    for brushes, entities in fixtures:
+        b += brushes
+        e += entities
+
+
+def world_light(minlight, color=(255, 255, 255)):
+    """The worldspawn's light keys: dirt in corners, one bounce, and a floor of light."""
+    return {"_minlight": str(minlight), "_minlight_color": "%d %d %d" % color, "_dirt": "1",
+            "_bounce": "1"}
+
+
+def level_text(message, brushes, entities, world_keys=None):
     lines = ["// " + message + ": written by tools/mapgen/make_maps.py",
              "{", '"classname" "worldspawn"', '"mapversion" "220"', '"wad" "%s"' % WAD_NAME,
              '"message" "%s"' % message]
+    for key, value in (world_keys or {}).items():
+        lines.append('"%s" "%s"' % (key, value))
     for brush in brushes:
         lines += brush.text()
     lines.append("}")
@@ -290,7 +360,21 @@ def tutorial():
     e += [turret(-4, f, 2, lift=4.5), guard(19 - WALL_STOP, f, 2 - WALL_STOP)]
     e += [doughnut(0, f + 3, 13.5, 0), doughnut(0, f + 5, 13.5, 0)]
     e.append(goal(0, f + 8, 13))
-    return level_text("Veltrane: the tutorial", b, e)
+    # Light: cool white panels in every room, amber over each doorway on the way on, green at
+    # the goal.
+    lights([ceiling_lamp(13.5, -22, f + 3),
+            door_lamp("-x", -24, f + 3.25, 9.75, "light_amber"),
+            ceiling_lamp(4, -24, f + 5), ceiling_lamp(-8, -24, f + 5), ceiling_lamp(-18, -24, f + 5),
+            ceiling_lamp(-24.5, -15, f + 5),
+            door_lamp("-x", -13, f + 3.25, -22, "light_amber"),
+            ceiling_lamp(0, -13, f + 5, "light_cyan", 220),
+            door_lamp("-z", 0, f + 3.75, -8.25, "light_amber"),
+            ceiling_lamp(0, -2, f + 6, brightness=250), ceiling_lamp(10, -2, f + 6, brightness=250),
+            door_lamp("-z", 0, f + 3.75, 4, "light_green", 220)], b, e)
+    e.append(light(17.5, f + 2.5, 0, LIGHT_COLORS["light_red"], 120))
+    e.append(light(0, f + 4, 9, LIGHT_COLORS["light_green"], 300))
+    e.append(light(0, f + 8, 11, LIGHT_COLORS["light_green"], 200))
+    return level_text("Veltrane: the tutorial", b, e, world_light(14, (200, 215, 255)))
 
 
 # ------------------------------------------------------------------------------------------
@@ -323,7 +407,17 @@ def second():
     e += [turret(9, f, 33), guard(-8 + WALL_STOP, f, 39 - WALL_STOP)]
     e += [doughnut(6, f + 3, 43.5, 0), doughnut(6, f + 5.5, 43.5, 0)]
     e.append(goal(6, f + 8, 43))
-    return level_text("Veltrane: the shaft", b, e)
+    # Light: sodium amber over a dim industrial floor, red where the guard waits, cyan over each
+    # doorway on the way on, green in the goal shaft.
+    lights([ceiling_lamp(0, 2, f + 5, "light_amber"), ceiling_lamp(0, 10, f + 5, "light_amber"),
+            door_lamp("-z", 0, f + 3.25, 14, "light_cyan"),
+            ceiling_lamp(0, 18, f + 3, "light_amber", 160),
+            ceiling_lamp(-2, 26, f + 6, "light_amber", 300), ceiling_lamp(6, 31, f + 6, "light_amber", 300),
+            door_lamp("-z", 6, f + 4.25, 36, "light_green", 220)], b, e)
+    e.append(light(-6, f + 2.5, 38, LIGHT_COLORS["light_red"], 150))
+    e.append(light(6, f + 4, 40, LIGHT_COLORS["light_green"], 300))
+    e.append(light(6, f + 8, 42, LIGHT_COLORS["light_green"], 200))
+    return level_text("Veltrane: the shaft", b, e, world_light(10, (255, 200, 150)))
 
 
 # ------------------------------------------------------------------------------------------
@@ -361,7 +455,22 @@ def third():
     e += [guard(6 - WALL_STOP, f, 34.25 + WALL_STOP)]
     e += [doughnut(0, f + 5, 45.5, 0), doughnut(0, f + 9.2, 43, 0)]
     e.append(goal(0, f + 8.5, 40))
-    return level_text("Veltrane: the ceiling", b, e)
+    # Light: a dark violet and cyan neon hall, the turrets' end in red, amber over each doorway on
+    # the way on, and the goal's green panel lit from below.
+    lights([ceiling_lamp(0, 3, f + 4, "light_violet", 240),
+            door_lamp("-z", 0, f + 3.25, 8, "light_amber"),
+            ceiling_lamp(0, 12, f + 3, "light_cyan", 150),
+            ceiling_lamp(-5, 20, f + 6, "light_cyan"), ceiling_lamp(5, 20, f + 6, "light_cyan"),
+            ceiling_lamp(0, 26, f + 6, "light_violet", 280),
+            door_lamp("-z", 0, f + 4.25, 34, "light_amber")], b, e)
+    e.append(light(0, f + 3, 32.5, LIGHT_COLORS["light_red"], 160))
+    e.append(light(-11.5, f + 2.5, 26, LIGHT_COLORS["light_violet"], 120))
+    e.append(light(11.5, f + 2.5, 26, LIGHT_COLORS["light_amber"], 120))
+    e.append(light(0, f + 4, 38, LIGHT_COLORS["light_violet"], 220))
+    e.append(light(0, f + 7.5, 40, LIGHT_COLORS["light_green"], 260))
+    e.append(light(0, f + 5, 43, LIGHT_COLORS["light_violet"], 260))
+    e += [light(x, f + 3, 38, LIGHT_COLORS["light_cyan"], 160) for x in (-4, 4)]
+    return level_text("Veltrane: the ceiling", b, e, world_light(12, (170, 150, 255)))
 
 
 LEVELS = (tutorial, second, third)

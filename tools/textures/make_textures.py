@@ -467,6 +467,26 @@ def floor_goal(rng):
     return lit(albedo, h, bump=2.0, ambient=0.55, shine=0.1, gloss=16, emissive=em)
 
 
+def lamp(glow_hex):
+    """A lamp panel for a light fixture: a frosted diffuser glowing in one colour inside a thin
+    steel frame. lightbake makes every face whose texture name starts with "light" shine with
+    the texture's average colour, so the frame is kept narrow: the average stays the glow's."""
+
+    def make(rng):
+        glow = hexc(glow_hex)
+        frame = hexc("3a3e44") * (1 + fbm(rng, (16, 8))[..., None] * 0.08)
+        panel = cover(sd_box(64, 64, 58, 58, 6))
+        # brightest in the middle, as a tube behind frosted glass looks
+        r = np.sqrt(((X - 64) / 58) ** 2 + ((Y - 64) / 58) ** 2)
+        falloff = 0.8 + 0.2 * np.clip(1 - r, 0, 1)
+        core = mix(glow, np.ones(3, np.float32), 0.35)
+        albedo = mix(frame, core * falloff[..., None], panel)
+        h = (1 - panel) * 0.6
+        return lit(albedo, h, bump=1.5, ambient=0.8, diffuse=0.25, cavity=0.0)
+
+    return make
+
+
 TEXTURES = [
     ("floor_metal", floor_metal, 101),
     ("floor_tiles", floor_tiles, 102),
@@ -478,6 +498,13 @@ TEXTURES = [
     ("crate", crate, 108),
     ("wall_grav", wall_grav, 109),
     ("floor_goal", floor_goal, 110),
+    # lamp panels, one per colour of light the levels use
+    ("light_white", lamp("e8f0ff"), 111),
+    ("light_amber", lamp("ffa040"), 112),
+    ("light_cyan", lamp("40d8ff"), 113),
+    ("light_green", lamp("50ff78"), 114),
+    ("light_red", lamp("ff4030"), 115),
+    ("light_violet", lamp("b070ff"), 116),
 ]
 
 
