@@ -332,7 +332,7 @@ class Bakery {
             rays[k] = RayBetween(centre, points[k]);
         }
         std::vector<std::uint8_t> blocked(points.size());
-        scene.Occluded(rays, blocked);
+        Occluded(rays, blocked);
         face.valid.assign(luxels, 0);
         for (std::size_t k = 0; k < points.size(); ++k) {
             if (!blocked[k]) {
@@ -364,7 +364,7 @@ class Bakery {
                 which.push_back(k);
             }
             std::vector<std::uint8_t> shadowed(rays.size());
-            scene.Occluded(rays, shadowed);
+            Occluded(rays, shadowed);
             for (std::size_t r = 0; r < rays.size(); ++r) {
                 if (!shadowed[r]) {
                     sum[which[r]] += arriving[r];
@@ -399,7 +399,7 @@ class Bakery {
             AddPattern(rays, face, luxel, dirtPattern, depth, static_cast<std::uint32_t>(f));
         }
         std::vector<Hit> hits(rays.size());
-        scene.Intersect(rays, hits);
+        Intersect(rays, hits);
         face.occlusion.assign(luxels, 0);
         for (std::size_t luxel = 0; luxel < luxels; ++luxel) {
             float gathered = 0;
@@ -427,7 +427,7 @@ class Bakery {
             AddPattern(rays, face, luxel, bouncePattern, 1e4f, static_cast<std::uint32_t>(f) + 0x51ed270bu);
         }
         std::vector<Hit> hits(rays.size());
-        scene.Intersect(rays, hits);
+        Intersect(rays, hits);
         face.bounced.assign(luxels, Vec3{});
         for (std::size_t luxel = 0; luxel < luxels; ++luxel) {
             Vec3 gathered;
@@ -468,6 +468,21 @@ class Bakery {
         for (const Vec3& d : pattern) {
             rays.push_back({face.centres[luxel], Normalize(u * d.x + v * d.y + g.normal * d.z), length});
         }
+    }
+
+    // Every ray of the bake goes through these two, which show each batch to whoever asked to see it.
+    void Occluded(std::span<const Ray> rays, std::span<std::uint8_t> blocked) const {
+        if (options.traced) {
+            options.traced(true, rays);
+        }
+        scene.Occluded(rays, blocked);
+    }
+
+    void Intersect(std::span<const Ray> rays, std::span<Hit> hits) const {
+        if (options.traced) {
+            options.traced(false, rays);
+        }
+        scene.Intersect(rays, hits);
     }
 
     static Ray RayBetween(const Vec3& from, const Vec3& to) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Lights.h"
+#include "RayScene.h"
 #include "TextureColors.h"
 
 #include "levelfile/CmfFile.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ struct BakeOptions {
     // Called now and then from the calling thread: a stage ("lighting", "bouncing") and how many
     // of its faces are done.
     std::function<void(const char* stage, std::size_t done, std::size_t total)> progress;
+    // Shown every batch of rays the bake traces, before it is traced: shadow rays (occlusion) or
+    // dirt and bounce rays (nearest hit). Called from the working threads at once, so it must be
+    // safe for that; the benchmark records the rays to time the ray engine alone on them.
+    std::function<void(bool occlusion, std::span<const Ray> rays)> traced;
 };
 
 struct BakeStats {

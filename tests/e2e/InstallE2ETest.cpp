@@ -57,6 +57,12 @@ TEST(InstallE2E, FilesLandInTheirPlaces) {
           "share/icons/hicolor/256x256/apps/veltrane.png"}) {
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     }
+#ifdef VELTRANE_LIGHTBAKE_BUILT
+    for (const char* file : {"bin/lightbake", "share/veltrane/game/levels/new_level0.lit",
+                             "share/veltrane/game/levels/new_level1.lit", "share/veltrane/game/levels/new_level2.lit"}) {
+        EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
+    }
+#endif
     std::string entry = e2e::ReadFile(root / "share/applications/veltrane.desktop");
     EXPECT_NE(entry.find("Exec=" + (root / "bin/Veltrane").string() + "\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Icon=veltrane\n"), std::string::npos) << entry;

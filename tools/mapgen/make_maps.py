@@ -247,7 +247,7 @@ def light(x, y, z, color, brightness, **keys):
     return entity
 
 
-def ceiling_lamp(x, z, ceiling, lamp="light_white", brightness=200, width=1.0, depth=0.5):
+def ceiling_lamp(x, z, ceiling, lamp="light_white", brightness=230, width=1.0, depth=0.5):
     """A lamp panel flush under a ceiling at height `ceiling`, centred on (x, z), and its light
     three quarters of a unit below (closer, the ceiling round the lamp burns white). Returns
     (brushes, entities)."""
@@ -374,7 +374,7 @@ def tutorial():
     e.append(light(17.5, f + 2.5, 0, LIGHT_COLORS["light_red"], 120))
     e.append(light(0, f + 4, 9, LIGHT_COLORS["light_green"], 300))
     e.append(light(0, f + 8, 11, LIGHT_COLORS["light_green"], 200))
-    return level_text("Veltrane: the tutorial", b, e, world_light(14, (200, 215, 255)))
+    return level_text("Veltrane: the tutorial", b, e, world_light(20, (200, 215, 255)))
 
 
 # ------------------------------------------------------------------------------------------
@@ -409,7 +409,7 @@ def second():
     e.append(goal(6, f + 8, 43))
     # Light: sodium amber over a dim industrial floor, red where the guard waits, cyan over each
     # doorway on the way on, green in the goal shaft.
-    lights([ceiling_lamp(0, 2, f + 5, "light_amber"), ceiling_lamp(0, 10, f + 5, "light_amber"),
+    lights([ceiling_lamp(0, 2, f + 5, "light_amber", 280), ceiling_lamp(0, 10, f + 5, "light_amber", 280),
             door_lamp("-z", 0, f + 3.25, 14, "light_cyan"),
             ceiling_lamp(0, 18, f + 3, "light_amber", 160),
             ceiling_lamp(-2, 26, f + 6, "light_amber", 300), ceiling_lamp(6, 31, f + 6, "light_amber", 300),
