@@ -146,7 +146,7 @@ int Framework::Start(const Options& options, const std::vector<ScriptedEvent>& s
 
 bool Framework::CreateAppWindow(const std::string& title) {
     if (opts.headless) {
-        backend = MakeHeadlessBackend(opts.width, opts.height, opts.keepDrawRecords);
+        backend = MakeHeadlessBackend(opts);
     } else {
         if (ChooseVideoTarget(opts, true, DisplayEnvironment::OfProcess()).noDisplay) {
             // A server without a display still renders for real, into an invisible surface.
@@ -213,6 +213,7 @@ void Framework::RaiseLostAndReset(const BackBufferDesc& size) {
         cb.deviceLost();
     }
     device->Resize(size);
+    Trace("back buffer " + std::to_string(size.width) + " x " + std::to_string(size.height));
     if (cb.deviceReset) {
         cb.deviceReset(*device, size);
     }
@@ -579,6 +580,9 @@ void Framework::Dispatch(const InputEvent& e) {
     case T::FocusGained:
         hasFocus = true;
         SendMessage(Msg::ActivateApp, 1, 0);
+        break;
+    case T::WindowSize:
+        ResizeWindow(e.x, e.y);
         break;
     case T::Quit:
         Shutdown(0);

@@ -89,6 +89,16 @@ Font* DialogResourceManager::GetFont(const std::string& face, int height, int we
     return raw;
 }
 
+void DialogResourceManager::ReleaseUnusedFonts() {
+    for (auto it = fonts.begin(); it != fonts.end();) {
+        const auto& key = it->first;
+        const bool used = std::any_of(dialogs.begin(), dialogs.end(), [&key](const Dialog* d) {
+            return key == std::make_tuple(d->fontFace, d->fontHeight, d->fontWeight);
+        });
+        it = used ? std::next(it) : fonts.erase(it);
+    }
+}
+
 void DialogResourceManager::Register(Dialog* dialog) {
     if (std::find(dialogs.begin(), dialogs.end(), dialog) == dialogs.end()) {
         dialogs.push_back(dialog);

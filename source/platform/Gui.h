@@ -41,6 +41,8 @@ class DialogResourceManager {
     Texture* GetTexture(const std::string& file);
     Font* GetFont(const std::string& face, int height, int weight);
     void Register(Dialog* dialog);
+    // Releases every font that no registered dialog uses now (the sizes of earlier layouts).
+    void ReleaseUnusedFonts();
 
   private:
     Device* device = nullptr;
@@ -197,6 +199,7 @@ class Dialog {
     Device* GetDevice() const { return manager ? manager->GetDevice() : nullptr; }
 
   private:
+    friend class DialogResourceManager;
     void FocusStep(int direction);
     Control* ControlAt(int px, int py) const;
 

@@ -82,6 +82,9 @@ std::string FormatScriptLine(std::uint64_t frame, const InputEvent& e) {
     case InputEvent::Type::FocusGained:
         s << "focus gained";
         break;
+    case InputEvent::Type::WindowSize:
+        s << "window size " << e.x << " " << e.y;
+        break;
     case InputEvent::Type::Quit:
         s << "quit";
         break;
@@ -161,6 +164,11 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
                 return fail("expected 'focus lost' or 'focus gained'");
             }
             e.type = sub == "lost" ? InputEvent::Type::FocusLost : InputEvent::Type::FocusGained;
+        } else if (what == "window") {
+            if (!(words >> sub) || sub != "size" || !(words >> e.x >> e.y) || e.x <= 0 || e.y <= 0) {
+                return fail("expected 'window size WIDTH HEIGHT' with positive numbers");
+            }
+            e.type = InputEvent::Type::WindowSize;
         } else if (what == "quit") {
             e.type = InputEvent::Type::Quit;
         } else {

@@ -5,6 +5,7 @@
 //   frame 140: mouse move 400 300   (window position)   frame 141: mouse motion 5 -3 (relative)
 //   frame 142: mouse down left      frame 143: mouse up right   (left, right, middle, 4..8)
 //   frame 144: wheel 120            frame 150: focus lost        frame 151: focus gained
+//   frame 160: window size 1600 900 (asks the window system for a window of that size)
 //   frame 200: quit
 // Blank lines and lines starting with '#' are ignored.
 #pragma once
@@ -27,12 +28,13 @@ struct InputEvent {
         Wheel,
         FocusLost,
         FocusGained,
+        WindowSize,
         Quit
     };
     Type type = Type::KeyDown;
-    int key = 0; // scan code for key events
-    int x = 0;   // window position (MouseMove) or relative motion (MouseMotion)
-    int y = 0;
+    int key = 0;    // scan code for key events
+    int x = 0;      // window position (MouseMove), relative motion (MouseMotion) or width (WindowSize)
+    int y = 0;      // and height
     int button = 0; // 0 left, 1 right, 2 middle, 3..7 further buttons
     int wheel = 0;
 };

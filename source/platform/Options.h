@@ -17,6 +17,9 @@ struct Options {
     std::uint32_t randomStart = 1;                                  // --seed
     int width = 1024;
     int height = 768;
+    // Headless: the screen a full-screen window covers; zero keeps the window's size.
+    int screenWidth = 0;
+    int screenHeight = 0;
     bool fullscreen = false;
     std::string tracePath;
     std::string recordInputPath;

@@ -35,10 +35,13 @@ void Sprite::Draw(Texture* texture, const Rect* source, const Vec3* center, cons
     const Rect drawn{std::max(src.left, visible.left - 1), std::max(src.top, visible.top - 1),
                      std::min(src.right, visible.right + 1), std::min(src.bottom, visible.bottom + 1)};
     if (visible.Width() > 0 && visible.Height() > 0 && drawn.Width() > 0 && drawn.Height() > 0) {
-        const float x = (position ? position->x : 0) - (center ? center->x : 0) + (drawn.left - src.left);
-        const float y = (position ? position->y : 0) - (center ? center->y : 0) + (drawn.top - src.top);
+        const float x = (position ? position->x : 0) +
+                        scale * (static_cast<float>(drawn.left - src.left) - (center ? center->x : 0));
+        const float y = (position ? position->y : 0) +
+                        scale * (static_cast<float>(drawn.top - src.top) - (center ? center->y : 0));
         const float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
-        batch->Add(x, y, x + drawn.Width(), y + drawn.Height(), drawn.left / w, drawn.top / h,
+        batch->Add(x, y, x + scale * static_cast<float>(drawn.Width()),
+                   y + scale * static_cast<float>(drawn.Height()), drawn.left / w, drawn.top / h,
                    drawn.right / w, drawn.bottom / h, color);
     }
     if (!begun) {

@@ -245,7 +245,8 @@ void Game::CursorStep() {
 }
 
 void Game::FrameRender(platform::Device& dev, double time, float elapsed) {
-    dev.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, ClearColor, 1.0f, 0);
+    const platform::Color clear = imageStates.Has(state) ? PictureBandColor : ClearColor;
+    dev.Clear(platform::ClearFlag::Target | platform::ClearFlag::ZBuffer, clear, 1.0f, 0);
     if (platform::Succeeded(dev.BeginScene())) {
         parts.Render(dev, state, time, elapsed);
         dev.EndScene();

@@ -53,8 +53,10 @@ using objects::World;
 
 class Game : public platform::Replaceable<Game> {
   public:
-    // The colour every frame starts from.
+    // The colour every frame starts from, but those of the full-screen pictures (the logo, the
+    // title behind the menus, the win and game-over screens), whose bands are black.
     static constexpr platform::Color ClearColor = platform::MakeArgb(255, 0, 64, 128);
+    static constexpr platform::Color PictureBandColor = platform::MakeArgb(255, 0, 0, 0);
     // Longer frames are simulated as this long, so a stall does not throw objects through walls.
     static constexpr float MaxElapsed = 0.04f;
 

@@ -6,6 +6,7 @@
 #include "render/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace shell {
@@ -39,7 +40,13 @@ void Hud::Reset(platform::Device&, const platform::BackBufferDesc& desc) {
     height = desc.height;
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
     panelPosition = {20, h - 300, 0};
-    pagePosition = {static_cast<float>(width / 2 - 512), static_cast<float>(height / 2 - 240), 0};
+    // A tutorial page is as large as it is, or smaller to fit a smaller window, and centred.
+    pageScale = std::min({1.0f, w / PageWidth, h / PageHeight});
+    pagePosition = {std::floor((w - PageWidth * pageScale) / 2), std::floor((h - PageHeight * pageScale) / 2),
+                    0};
+    if (sprites[Pages]) {
+        sprites[Pages]->SetScale(pageScale);
+    }
     hintPosition = {w - 280, h - 75, 0};
 }
 

@@ -47,6 +47,9 @@ class Hud : public platform::DevicePart {
 
     const platform::Vec3& PanelPosition() const { return panelPosition; }
     const platform::Vec3& PagePosition() const { return pagePosition; }
+    // The tutorial pages' size on the screen as a part of their own (1 in a window that holds
+    // them whole).
+    float PageScale() const { return pageScale; }
     const platform::Vec3& HintPosition() const { return hintPosition; }
     // The gauge image drawn last; null until the player's health first reached 10.
     platform::Texture* GaugeImage() const { return gaugeStep >= 1 ? gaugeImages[gaugeStep - 1] : nullptr; }
@@ -80,6 +83,8 @@ class Hud : public platform::DevicePart {
     int height = 0;
     platform::Vec3 panelPosition;
     platform::Vec3 pagePosition;
+    float pageScale = 1;
+    static constexpr float PageWidth = 1024, PageHeight = 480; // the pages' images
     platform::Vec3 hintPosition;
 };
 

@@ -1,5 +1,6 @@
 #include "Menus.h"
 
+#include "DialogFrame.h"
 #include "Game.h"
 #include "SoundSystem.h"
 
@@ -26,12 +27,13 @@ struct CreditLine {
     int y;
     const char* names;
 };
+// Design y from the top of the credits.
 const CreditLine credits[] = {
-    {13, "AI", 140, "Veltrane team: turrets, guards and their drones"},
-    {14, "Physics", 242, "Veltrane team: bombs, gravity beam and collisions"},
-    {15, "Networking", 344, "Veltrane team: none needed, this city plays offline"},
-    {16, "Graphics", 446, "Veltrane team: renderer, effects and screens"},
-    {17, "Input and levels", 548, "Veltrane team: controls, csg and the three levels"},
+    {13, "AI", 70, "Veltrane team: turrets, guards and their drones"},
+    {14, "Physics", 172, "Veltrane team: bombs, gravity beam and collisions"},
+    {15, "Networking", 274, "Veltrane team: none needed, this city plays offline"},
+    {16, "Graphics", 376, "Veltrane team: renderer, effects and screens"},
+    {17, "Input and levels", 478, "Veltrane team: controls, csg and the three levels"},
 };
 
 } // namespace
@@ -47,6 +49,9 @@ platform::Result Menus::Create(platform::Device& device) {
 
 void Menus::Reset(platform::Device&, const platform::BackBufferDesc& desc) {
     Layout(desc);
+    // The font of the new size is made now, the one of the size before goes.
+    resources.ReleaseUnusedFonts();
+    dialogs[0].DialogFont();
     resources.OnResetDevice();
 }
 
@@ -73,58 +78,83 @@ bool Menus::MsgProc(const platform::WindowMessage& msg, bool menuTakesInput) {
 }
 
 void Menus::Layout(const platform::BackBufferDesc& desc) {
-    const int w = desc.width, h = desc.height;
-    const int c = (w - 250) / 2, d = (w - 800) / 2;
+    DialogFrame frame(desc);
+    // Design pixels: a 1024 x 768 window's. c is the left of the 250-pixel column centred in it,
+    // d that of the 800-pixel credits.
+    const int c = (DialogFrame::DesignWidth - 250) / 2, d = (DialogFrame::DesignWidth - 800) / 2;
+    const int height = frame.Length(ControlHeight);
     for (auto& dialog : dialogs) {
         dialog.Init(&resources, true, controlTexture);
         dialog.SetCallback(&Menus::OnGuiEvent, this);
         dialog.RemoveAllControls();
-        dialog.SetFont(0, "comic sans ms bold", 36, 400);
+        dialog.SetFont(0, "comic sans ms bold", frame.Length(36), 400);
     }
-    platform::Dialog& main = dialogs[0];
-    main.AddButton(1, "Single Player", c, h - 298, 250, ControlHeight, platform::Vk::Return);
-    main.AddButton(2, "Credits", c, h - 228, 250, ControlHeight);
-    main.AddButton(3, "Options", c, h - 158, 250, ControlHeight);
-    main.AddButton(4, "Quit", c, h - 88, 250, ControlHeight);
+    auto button = [&](platform::Dialog& dialog, int id, const char* text, int x, int y, int width,
+                      int hotKey = 0) {
+        dialog.AddButton(id, text, frame.X(x), frame.Y(y), frame.Length(width), height, hotKey);
+    };
+    auto label = [&](platform::Dialog& dialog, int id, const char* text, int x, int y, int width) {
+        dialog.AddStatic(id, text, frame.X(x), frame.Y(y), frame.Length(width), height);
+    };
+    auto slider = [&](platform::Dialog& dialog, int id, int x, int y, int width, int min, int max,
+                      int value) {
+        dialog.AddSlider(id, frame.X(x), frame.Y(y), frame.Length(width), height, min, max, value);
+    };
+    auto checkBox = [&](platform::Dialog& dialog, int id, const char* text, int x, int y, int width) {
+        dialog.AddCheckBox(id, text, frame.X(x), frame.Y(y), frame.Length(width), height);
+    };
 
+    // The main menu stands on the title picture's dark lower part, where the picture puts it.
+    frame.AnchorToFrame();
+    platform::Dialog& main = dialogs[0];
+    const int mainTop = DialogFrame::DesignHeight - 298;
+    button(main, 1, "Single Player", c, mainTop, 250, platform::Vk::Return);
+    button(main, 2, "Credits", c, mainTop + 70, 250);
+    button(main, 3, "Options", c, mainTop + 140, 250);
+    button(main, 4, "Quit", c, mainTop + 210, 250);
+
+    // Every other dialog stands in the middle of the window.
     platform::Dialog& setup = dialogs[1];
-    setup.AddStatic(5, "Single Player Setup", c, 70, 250, ControlHeight);
-    setup.AddStatic(8, "Level", c, 210, 250, ControlHeight);
-    setup.AddSlider(LevelSliderId, c, 242, 250, ControlHeight, 0, 2, 0);
+    frame.CentreDialog(494);
+    label(setup, 5, "Single Player Setup", c, 0, 250);
+    label(setup, 8, "Level", c, 140, 250);
+    slider(setup, LevelSliderId, c, 172, 250, 0, 2, 0);
     // The slider alone does not say which level it points at.
-    setup.AddStatic(LevelNumberId, "1", c + 260, 242, 40, ControlHeight);
-    setup.AddButton(10, "Start", c, 452, 250, ControlHeight, platform::Vk::Return);
-    setup.AddButton(11, "Back", c, 522, 250, ControlHeight);
+    label(setup, LevelNumberId, "1", c + 260, 172, 40);
+    button(setup, 10, "Start", c, 382, 250, platform::Vk::Return);
+    button(setup, 11, "Back", c, 452, 250);
 
     platform::Dialog& credit = dialogs[2];
-    credit.AddStatic(12, "Credits", d, 70, 800, ControlHeight);
+    frame.CentreDialog(692);
+    label(credit, 12, "Credits", d, 0, 800);
     for (const auto& line : credits) {
-        credit.AddStatic(line.id, line.role, d, line.y, 800, ControlHeight);
-        credit.AddStatic(line.id, line.names, d, line.y + 32, 800, ControlHeight);
+        label(credit, line.id, line.role, d, line.y, 800);
+        label(credit, line.id, line.names, d, line.y + 32, 800);
     }
-    credit.AddButton(18, "Back", c, 720, 250, ControlHeight, platform::Vk::Return);
+    button(credit, 18, "Back", c, 650, 250, platform::Vk::Return);
 
     platform::Dialog& options = dialogs[3];
-    options.AddStatic(19, "Options", c, 70, 250, ControlHeight);
-    options.AddStatic(20, "Volume", c, 210, 250, ControlHeight);
-    options.AddSlider(VolumeSliderId, c, 242, 250, ControlHeight, 0, 100, 80);
-    options.AddStatic(VolumeNumberId, "80", c + 260, 242, 60, ControlHeight);
-    options.AddStatic(31, "Mouse sensitivity", c - 50, 310, 350, ControlHeight);
+    frame.CentreDialog(564);
+    label(options, 19, "Options", c, 0, 250);
+    label(options, 20, "Volume", c, 140, 250);
+    slider(options, VolumeSliderId, c, 172, 250, 0, 100, 80);
+    label(options, VolumeNumberId, "80", c + 260, 172, 60);
+    label(options, 31, "Mouse sensitivity", c - 50, 240, 350);
     // Tenths: 1 is 0.1, 100 is 10.
-    options.AddSlider(SensitivitySliderId, c, 342, 250, ControlHeight, 1, 100, 10);
-    options.AddStatic(SensitivityNumberId, "1.0", c + 260, 342, 60, ControlHeight);
-    options.AddCheckBox(InvertMouseId, "Invert mouse", c, 410, 250, ControlHeight);
-    options.AddCheckBox(FullScreenId, "Full screen", c, 470, 250, ControlHeight);
-    options.AddButton(OptionsBackId, "Back", c, 592, 250, ControlHeight, platform::Vk::Return);
+    slider(options, SensitivitySliderId, c, 272, 250, 1, 100, 10);
+    label(options, SensitivityNumberId, "1.0", c + 260, 272, 60);
+    checkBox(options, InvertMouseId, "Invert mouse", c, 340, 250);
+    checkBox(options, FullScreenId, "Full screen", c, 400, 250);
+    button(options, OptionsBackId, "Back", c, 522, 250, platform::Vk::Return);
     ShowChosenSettings();
 
     platform::Dialog& pause = dialogs[PauseDialog];
-    const int top = h / 2 - 170;
-    pause.AddStatic(29, "Paused", c, top, 250, ControlHeight);
-    pause.AddButton(ResumeId, "Resume", c, top + 70, 250, ControlHeight, platform::Vk::Return);
-    pause.AddButton(PauseOptionsId, "Options", c, top + 140, 250, ControlHeight);
-    pause.AddButton(MainMenuId, "Main Menu", c, top + 210, 250, ControlHeight);
-    pause.AddButton(PauseQuitId, "Quit", c, top + 280, 250, ControlHeight);
+    frame.CentreDialog(322);
+    label(pause, 29, "Paused", c, 0, 250);
+    button(pause, ResumeId, "Resume", c, 70, 250, platform::Vk::Return);
+    button(pause, PauseOptionsId, "Options", c, 140, 250);
+    button(pause, MainMenuId, "Main Menu", c, 210, 250);
+    button(pause, PauseQuitId, "Quit", c, 280, 250);
 }
 
 void Menus::OnGuiEvent(unsigned, int controlId, platform::Control* control, void* userContext) {

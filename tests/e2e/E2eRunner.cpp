@@ -112,6 +112,11 @@ ScratchFolder::~ScratchFolder() {
     fs::remove_all(path, ignored);
 }
 
+bool CanRunPrivateXServer(bool windowManager) {
+    return std::system("command -v xvfb-run > /dev/null 2>&1") == 0 &&
+           (!windowManager || std::system("command -v openbox > /dev/null 2>&1") == 0);
+}
+
 GameRun Run(const GameLaunch& launch) {
     ScratchFolder streams("streams");
     const fs::path out = streams / "stdout.txt", err = streams / "stderr.txt";
@@ -120,6 +125,17 @@ GameRun Run(const GameLaunch& launch) {
     if (launch.screen == Screen::XServer && !std::getenv("DISPLAY") &&
         std::system("command -v xvfb-run > /dev/null 2>&1") == 0) {
         cmd += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    }
+    if (launch.screen == Screen::PrivateXServer) {
+        cmd += "xvfb-run -a -s " +
+               Quote("-screen 0 " + std::to_string(launch.screenWidth) + "x" +
+                     std::to_string(launch.screenHeight) + "x24") +
+               " ";
+        if (launch.windowManager) {
+            // The window manager first, given a second to take the screen; the game then replaces
+            // the shell, with the arguments that follow.
+            cmd += "sh -c " + Quote("openbox > /dev/null 2>&1 & sleep 1; exec \"$0\" \"$@\"") + " ";
+        }
     }
     cmd += "env";
     if (launch.screen == Screen::Offscreen) {

@@ -48,7 +48,13 @@ enum class Screen {
     Inherited, // whatever the environment offers: a window under X, or SDL's offscreen driver
     Offscreen, // SDL's offscreen driver (EGL on Mesa), even when there is a display
     XServer,   // the caller's X display, or a private Xvfb when there is none and xvfb-run exists
+    // A private Xvfb of the launch's screen size, with openbox managing the game's window when
+    // the launch asks for a window manager (see CanRunPrivateXServer).
+    PrivateXServer,
 };
+
+// Whether xvfb-run, and openbox when `windowManager`, are there to run a PrivateXServer launch.
+bool CanRunPrivateXServer(bool windowManager);
 
 struct GameLaunch {
     std::vector<std::string> args; // the game's options, one per element (quoted for the shell here)
@@ -56,6 +62,8 @@ struct GameLaunch {
     std::vector<std::pair<std::string, std::string>> environment; // added to the game's environment
     std::filesystem::path binary;                                 // empty: GameBinary()
     std::filesystem::path workingFolder;                          // empty: GameFolder()
+    int screenWidth = 1280, screenHeight = 1024;                  // PrivateXServer's screen
+    bool windowManager = false;                                   // PrivateXServer: openbox runs
 };
 
 struct GameRun {

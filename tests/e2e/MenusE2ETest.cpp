@@ -142,17 +142,17 @@ TEST_F(MenusE2E, CreditsAreTextOnAPanelOverTheDimmedTitle) {
     const Pixel inside = At(credits, 100, 650);
     EXPECT_GT(inside.b, inside.r + 20) << "the panel is dark blue";
     EXPECT_LT(inside.b, 80);
-    EXPECT_GT(BrightPixels(credits, 112, 70, 912, 112), 100) << "the \"Credits\" heading";
-    EXPECT_GT(BrightPixels(credits, 112, 172, 912, 214), 300) << "the first names line";
+    EXPECT_GT(BrightPixels(credits, 112, 38, 912, 80), 100) << "the \"Credits\" heading";
+    EXPECT_GT(BrightPixels(credits, 112, 140, 912, 182), 300) << "the first names line";
 }
 
 TEST_F(MenusE2E, OptionsShowTheVolumeAtItsStartingValue) {
     platform::Image options = Shot("options");
     ASSERT_FALSE(options.Empty());
-    EXPECT_GT(BrightPixels(options, 387, 210, 637, 252), 80) << "the \"Volume\" label";
+    EXPECT_GT(BrightPixels(options, 387, 242, 637, 284), 80) << "the \"Volume\" label";
     // The thumb of 80 sits at 387 + 21 + 0.8 * 208 = 574; nothing bright at the far left.
-    EXPECT_GT(BrightPixels(options, 560, 250, 590, 276, 150), 10);
-    EXPECT_EQ(BrightPixels(options, 395, 250, 425, 276, 150), 0);
+    EXPECT_GT(BrightPixels(options, 560, 282, 590, 308, 150), 10);
+    EXPECT_EQ(BrightPixels(options, 395, 282, 425, 308, 150), 0);
 }
 
 TEST_F(MenusE2E, TheConsoleShowsWhatWasTypedAfterItsPrompt) {

@@ -184,9 +184,10 @@ TEST(InputScript, ReadsEveryEventKind) {
                              "frame 144: wheel -120\n"
                              "frame 150: focus lost\n"
                              "frame 151: focus gained\n"
+                             "frame 160: window size 1600 900\n"
                              "frame 200: quit\n";
     ASSERT_TRUE(platform::ParseInputScript(text, ev, error)) << error;
-    ASSERT_EQ(ev.size(), 11u);
+    ASSERT_EQ(ev.size(), 12u);
     EXPECT_EQ(ev[0].frame, 130u);
     EXPECT_EQ(ev[0].event.type, platform::InputEvent::Type::KeyDown);
     EXPECT_EQ(ev[0].event.key, platform::Dik::Return);
@@ -196,7 +197,10 @@ TEST(InputScript, ReadsEveryEventKind) {
     EXPECT_EQ(ev[4].event.x, -5);
     EXPECT_EQ(ev[6].event.button, 1);
     EXPECT_EQ(ev[7].event.wheel, -120);
-    EXPECT_EQ(ev[10].event.type, platform::InputEvent::Type::Quit);
+    EXPECT_EQ(ev[10].event.type, platform::InputEvent::Type::WindowSize);
+    EXPECT_EQ(ev[10].event.x, 1600);
+    EXPECT_EQ(ev[10].event.y, 900);
+    EXPECT_EQ(ev[11].event.type, platform::InputEvent::Type::Quit);
     // Formatting gives lines the parser reads back to the same events.
     std::string again;
     for (const auto& e : ev) {
@@ -212,9 +216,17 @@ TEST(InputScript, ReadsEveryEventKind) {
 }
 
 TEST(InputScript, NamesTheLineOfAnError) {
-    const std::vector<std::string> bad{"frame 0: quit",         "frame 3 quit",  "frame 3: key down Nope",
-                                       "frame 3: mouse down 9", "frame 3: jump", "frame 3: key down A extra",
-                                       "frame 3: key hold A",   "frame x: quit"};
+    const std::vector<std::string> bad{"frame 0: quit",
+                                       "frame 3 quit",
+                                       "frame 3: key down Nope",
+                                       "frame 3: mouse down 9",
+                                       "frame 3: jump",
+                                       "frame 3: key down A extra",
+                                       "frame 3: key hold A",
+                                       "frame x: quit",
+                                       "frame 3: window size 0 600",
+                                       "frame 3: window size 800",
+                                       "frame 3: window move 1 2"};
     for (const auto& line : bad) {
         std::vector<platform::ScriptedEvent> ev;
         std::string error;

@@ -77,14 +77,18 @@ TEST_F(HudOverPlay, ElementsAreLaidOutForTheBackBuffer) {
     Hud& hud = h.game().GetHud();
     EXPECT_EQ(hud.PanelPosition(), (Vec3{20, 468, 0}));
     EXPECT_EQ(hud.PagePosition(), (Vec3{0, 144, 0}));
+    EXPECT_EQ(hud.PageScale(), 1.0f);
     EXPECT_EQ(hud.HintPosition(), (Vec3{744, 693, 0}));
+    // The 1024 x 480 tutorial pages stay whole: their own size where it fits, else smaller.
     const struct {
         int width, height;
         Vec3 panel, page, hint;
+        float pageScale;
     } cases[] = {
-        {1280, 720, {20, 420, 0}, {128, 120, 0}, {1000, 645, 0}},
-        {1023, 767, {20, 467, 0}, {-1, 143, 0}, {743, 692, 0}}, // halves in whole pixels
-        {800, 600, {20, 300, 0}, {-112, 60, 0}, {520, 525, 0}},
+        {1280, 720, {20, 420, 0}, {128, 120, 0}, {1000, 645, 0}, 1.0f},
+        {1023, 767, {20, 467, 0}, {0, 143, 0}, {743, 692, 0}, 1023.0f / 1024}, // halves in whole pixels
+        {800, 600, {20, 300, 0}, {0, 112, 0}, {520, 525, 0}, 800.0f / 1024},
+        {2560, 400, {20, 100, 0}, {853, 0, 0}, {2280, 325, 0}, 400.0f / 480},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -92,6 +96,7 @@ TEST_F(HudOverPlay, ElementsAreLaidOutForTheBackBuffer) {
         hud.Reset(h.device(), {c.width, c.height});
         EXPECT_EQ(hud.PanelPosition(), c.panel);
         EXPECT_EQ(hud.PagePosition(), c.page);
+        EXPECT_FLOAT_EQ(hud.PageScale(), c.pageScale);
         EXPECT_EQ(hud.HintPosition(), c.hint);
     }
 }

@@ -1,5 +1,5 @@
 // The full-screen images keep their shape in a window of any shape: the largest centred
-// rectangle of the image's proportions, the clear colour around it.
+// rectangle of the image's proportions, black bands around it.
 #include "GameHarness.h"
 
 #include "platform/ScreenVertex.h"
@@ -43,7 +43,7 @@ TEST(ScreenImages, AreLetterboxedToTheirOwnShape) {
         EXPECT_EQ(v[2].y, c.bottom);
         EXPECT_EQ(v[0].u, 0);
         EXPECT_EQ(v[2].v, 1) << "the whole image";
-        EXPECT_EQ(h.device().LastClearColor(), Game::ClearColor) << "the bars";
+        EXPECT_EQ(h.device().LastClearColor(), Game::PictureBandColor) << "the bars";
     }
 }
 

@@ -7,12 +7,15 @@
 
 namespace testing_support {
 
-GameHarness::GameHarness(double fixedDt, int width, int height, std::string mediaRoot) {
+GameHarness::GameHarness(double fixedDt, int width, int height, std::string mediaRoot,
+                         platform::BackBufferDesc screen) {
     platform::Options o;
     o.headless = true;
     o.fixedDt = fixedDt;
     o.width = width;
     o.height = height;
+    o.screenWidth = screen.width;
+    o.screenHeight = screen.height;
     if (fw.Init(o) != 0) {
         throw std::runtime_error("framework options refused");
     }

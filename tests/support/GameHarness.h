@@ -16,8 +16,9 @@ class GameHarness {
     // Media files come from `mediaRoot` only (default: the repository's game/ folder). A
     // folder of a test's own gets the effect files and the cube map the renderer cannot start
     // without, copied from game/ when it has none.
-    explicit GameHarness(double fixedDt = 0.1, int width = 1024, int height = 768,
-                         std::string mediaRoot = {});
+    // A window made full screen covers a screen of `screen`'s size (none: keeps its size).
+    explicit GameHarness(double fixedDt = 0.1, int width = 1024, int height = 768, std::string mediaRoot = {},
+                         platform::BackBufferDesc screen = {});
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;

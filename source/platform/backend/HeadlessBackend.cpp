@@ -1,6 +1,7 @@
 // No window at all: a null device of the requested size, no input but scripted input.
 #include "WindowBackend.h"
 #include "platform/NullDevice.h"
+#include "platform/Options.h"
 
 namespace platform {
 
@@ -8,10 +9,19 @@ namespace {
 
 class HeadlessBackend : public WindowBackend {
   public:
-    HeadlessBackend(int w, int h, bool keepDrawRecords) : size{w, h}, keepDrawRecords(keepDrawRecords) {}
-    bool CreateWindow(const std::string&, int, int, bool) override { return true; }
+    explicit HeadlessBackend(const Options& o)
+        : windowSize{o.width, o.height}, screen{o.screenWidth, o.screenHeight},
+          keepDrawRecords(o.keepDrawRecords) {
+        if (screen.width <= 0 || screen.height <= 0) {
+            screen = {};
+        }
+    }
+    bool CreateWindow(const std::string&, int, int, bool fullscreenAtStart) override {
+        fullscreen = fullscreenAtStart;
+        return true;
+    }
     std::unique_ptr<Device> CreateDevice() override {
-        auto device = std::make_unique<NullDevice>(size);
+        auto device = std::make_unique<NullDevice>(DrawableSize());
         device->SetKeepDraws(keepDrawRecords);
         return device;
     }
@@ -20,25 +30,33 @@ class HeadlessBackend : public WindowBackend {
         resizePending = false;
     }
     void Swap() override {}
+    // Full screen covers the screen; without one it keeps the window's size. The device events
+    // happen either way.
     bool SetFullScreen(bool on) override {
-        // Without a screen, full screen keeps the size; the device events still happen.
         fullscreen = on;
         return true;
     }
-    // The new size takes effect at once and is reported at the next poll, like a window system's.
+    // The new size takes effect at once and is reported at the next poll, like a window system's;
+    // a full-screen window keeps the screen's size and takes this one when it leaves full screen.
     bool ResizeWindow(int width, int height) override {
-        size = {width, height};
+        windowSize = {width, height};
         resizePending = true;
         return true;
     }
-    BackBufferDesc DrawableSize() const override { return size; }
-    Rect ClientRect() const override { return {0, 0, size.width, size.height}; }
+    BackBufferDesc DrawableSize() const override {
+        return fullscreen && screen.width > 0 ? screen : windowSize;
+    }
+    Rect ClientRect() const override {
+        const BackBufferDesc size = DrawableSize();
+        return {0, 0, size.width, size.height};
+    }
     void ShowCursor(bool) override {}
     void WarpCursor(int, int) override {}
     void SetRelativeMouse(bool) override {}
 
   private:
-    BackBufferDesc size;
+    BackBufferDesc windowSize;
+    BackBufferDesc screen;
     bool fullscreen = false;
     bool resizePending = false;
     bool keepDrawRecords;
@@ -46,8 +64,8 @@ class HeadlessBackend : public WindowBackend {
 
 } // namespace
 
-std::unique_ptr<WindowBackend> MakeHeadlessBackend(int width, int height, bool keepDrawRecords) {
-    return std::make_unique<HeadlessBackend>(width, height, keepDrawRecords);
+std::unique_ptr<WindowBackend> MakeHeadlessBackend(const Options& options) {
+    return std::make_unique<HeadlessBackend>(options);
 }
 
 } // namespace platform

@@ -3,10 +3,12 @@
 #include "GlDevice.h"
 #include "GlDriverPin.h"
 #include "SdlKeys.h"
+#include "SurfaceSize.h"
 #include "WindowBackend.h"
 
 #include <SDL.h>
 #include <cstdio>
+#include <optional>
 
 namespace platform {
 
@@ -77,7 +79,8 @@ class SdlBackend : public WindowBackend {
         PinGlDriversForLeakCheck();
         // Vertical sync where the driver offers it; Xvfb and the offscreen driver refuse.
         SDL_GL_SetSwapInterval(1);
-        auto dev = std::make_unique<GlDevice>(DrawableSize());
+        reported = DrawableSize();
+        auto dev = std::make_unique<GlDevice>(reported);
         if (!dev->Init()) {
             return nullptr;
         }
@@ -94,9 +97,7 @@ class SdlBackend : public WindowBackend {
                 out.push_back(e);
                 break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    resized = true;
-                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     e.type = InputEvent::Type::FocusGained;
                     out.push_back(e);
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -121,8 +122,7 @@ class SdlBackend : public WindowBackend {
                     e.y = ev.motion.yrel;
                 } else {
                     e.type = InputEvent::Type::MouseMove;
-                    e.x = ev.motion.x;
-                    e.y = ev.motion.y;
+                    ToDrawable(ev.motion.x, ev.motion.y, e.x, e.y);
                 }
                 out.push_back(e);
                 break;
@@ -144,6 +144,13 @@ class SdlBackend : public WindowBackend {
                 break;
             }
         }
+        // Whatever the events said (or left unsaid: a full-screen request no window manager
+        // answers changes nothing but SDL's idea of the size), the size is the drawable's.
+        const BackBufferDesc now = DrawableSize();
+        if (now.width != reported.width || now.height != reported.height) {
+            reported = now;
+            resized = true;
+        }
     }
 
     void Swap() override { SDL_GL_SwapWindow(window); }
@@ -158,9 +165,22 @@ class SdlBackend : public WindowBackend {
     }
 
     BackBufferDesc DrawableSize() const override {
+        if (std::optional<BackBufferDesc> real = SurfaceSize(window)) {
+            return *real;
+        }
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         return {w, h};
+    }
+
+    // A point in the window's coordinates in drawable pixels (they differ on a display that
+    // scales windows).
+    void ToDrawable(int x, int y, int& outX, int& outY) const {
+        int w = 0, h = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &pw, &ph);
+        outX = w > 0 && pw > 0 && pw != w ? static_cast<int>(static_cast<long long>(x) * pw / w) : x;
+        outY = h > 0 && ph > 0 && ph != h ? static_cast<int>(static_cast<long long>(y) * ph / h) : y;
     }
 
     Rect ClientRect() const override {
@@ -188,6 +208,7 @@ class SdlBackend : public WindowBackend {
     SDL_GLContext context = nullptr;
     bool started = false;
     bool relative = false;
+    BackBufferDesc reported; // the drawable's size as last reported to the framework
 };
 
 } // namespace

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+struct Options;
+
 class WindowBackend {
   public:
     virtual ~WindowBackend() = default;
@@ -31,7 +33,7 @@ class WindowBackend {
 };
 
 std::unique_ptr<WindowBackend> MakeSdlBackend();
-// `keepDrawRecords`: see Options.
-std::unique_ptr<WindowBackend> MakeHeadlessBackend(int width, int height, bool keepDrawRecords);
+// `keepDrawRecords` and the screen's size: see Options.
+std::unique_ptr<WindowBackend> MakeHeadlessBackend(const Options& options);
 
 } // namespace platform
