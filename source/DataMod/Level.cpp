@@ -47,13 +47,16 @@ void RemoveSpawned(const std::vector<SpawnedObject>& spawned) {
 } // namespace
 
 Level::Level(const std::string& path, platform::Device* device, const TextureLoader& loadTexture)
-    : Level(ReadFile(path), device, loadTexture) {}
+    : Level(ReadFile(path), device, loadTexture, LightFileFor(path)) {}
 
 Level::Level(const std::vector<std::uint8_t>& bytes, platform::Device* device,
-             const TextureLoader& loadTexture) {
+             const TextureLoader& loadTexture, const std::string& lightPath) {
     Read(bytes);
     if (!device && WorldPolygonCount() > 0) {
         DATAMOD_THROW("No device to hold the level's geometry");
+    }
+    if (!lightPath.empty()) {
+        light = LevelLight::Load(lightPath, bytes, WorldPolygonCount(), device);
     }
     if (!entities.empty()) {
         index = std::make_unique<objects::LevelIndex>(entities.front().polygons);

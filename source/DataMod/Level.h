@@ -6,6 +6,7 @@
 
 #include "Exception.h"
 #include "LevelEntity.h"
+#include "LevelLight.h"
 #include "objects/LevelPolygon.h"
 
 #include "platform/Device.h"
@@ -40,10 +41,13 @@ class Level {
     // its size, a unit scale that is not a finite number above 0, a texture index outside the
     // list, a world polygon of fewer than three corners, bytes after the last entity) or the
     // geometry cannot be put on the device. After a throw no object of this level is left in
-    // the World.
+    // the World. The level's baked light comes from the light file beside it (LightFileFor);
+    // without one, or when that file cannot be used (see LevelLight::Load), it has none.
     Level(const std::string& path, platform::Device* device, const TextureLoader& loadTexture);
-    // The same from the file's bytes already in memory.
-    Level(const std::vector<std::uint8_t>& bytes, platform::Device* device, const TextureLoader& loadTexture);
+    // The same from the file's bytes already in memory, with the baked light of the light file
+    // at lightPath (none when empty).
+    Level(const std::vector<std::uint8_t>& bytes, platform::Device* device, const TextureLoader& loadTexture,
+          const std::string& lightPath = {});
     ~Level();
     Level(const Level&) = delete;
     // Reads the file as loading it would and throws the same Exception when it does not open or
@@ -75,6 +79,8 @@ class Level {
     }
     // One entry per texture name, same order; owned by the texture cache, null when missing.
     const std::vector<platform::Texture*>& Textures() const { return textures; }
+    // The baked light, owned by the level; null when the level is drawn flat-lit.
+    const LevelLight* Light() const { return light.get(); }
 
   private:
     Level() = default;
@@ -92,6 +98,7 @@ class Level {
     std::vector<LevelEntity> entities;
     std::vector<std::unique_ptr<platform::VertexBuffer>> vertexBuffers;
     std::vector<platform::Texture*> textures;
+    std::unique_ptr<LevelLight> light;
     std::unique_ptr<objects::LevelIndex> index; // over the world polygons
     bool indexUsed = true;
 };

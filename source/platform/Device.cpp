@@ -25,6 +25,11 @@ std::size_t FvfStride(std::uint32_t fvf) {
     return s + 8 * FvfTexCount(fvf);
 }
 
+bool HalfFloatTextureFits(int width, int height, std::size_t values, int maxSide) {
+    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide &&
+           values == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+}
+
 std::uint32_t FvfTexCount(std::uint32_t fvf) {
     return std::min<std::uint32_t>((fvf >> 8) & 0xF, 8);
 }

@@ -184,6 +184,9 @@ class CubeTexture : public Texture {
     int levels;
 };
 
+// Whether a texture of half floats of that size can be made from `values` R, G, B values.
+bool HalfFloatTextureFits(int width, int height, std::size_t values, int maxSide);
+
 class Device {
   public:
     virtual ~Device() = default;
@@ -215,6 +218,14 @@ class Device {
                                                              std::uint32_t fvf, Pool pool);
     // A texture from pixels in memory (fonts, generated images). Null for an empty image.
     virtual std::unique_ptr<Texture> CreateTexture(const Image& image) = 0;
+    // A texture of light values that may pass 1: width x height texels of R, G, B as IEEE half
+    // floats, rows from the top (so v = 0 is the first row, as with images). Sampled linearly
+    // between texels, clamped at the edges, without mip levels. Null when a side is not 1 to
+    // MaxTextureSide() or `rgb` does not hold exactly 3 x width x height values.
+    virtual std::unique_ptr<Texture> CreateHalfFloatTexture(int width, int height,
+                                                            const std::vector<std::uint16_t>& rgb) = 0;
+    // The longest side a texture of this device may have.
+    virtual int MaxTextureSide() const { return 16384; }
     // Loads a PNG or BMP file. Returns null (and the reason in *result) when it cannot.
     virtual std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                            Result* result = nullptr) = 0;

@@ -66,6 +66,16 @@ std::unique_ptr<Texture> NullDevice::CreateTextureFromFile(const std::string& pa
     return std::make_unique<NullTexture>(w, h, std::move(pixels), ledger);
 }
 
+std::unique_ptr<Texture> NullDevice::CreateHalfFloatTexture(int width, int height,
+                                                            const std::vector<std::uint16_t>& rgb) {
+    if (!HalfFloatTextureFits(width, height, rgb.size(), MaxTextureSide())) {
+        return nullptr;
+    }
+    auto texture = std::make_unique<NullTexture>(width, height, Image{}, ledger);
+    texture->halfTexels = rgb;
+    return texture;
+}
+
 std::unique_ptr<Texture> NullDevice::CreateTexture(const Image& image) {
     if (image.Empty()) {
         return nullptr;

@@ -64,6 +64,8 @@ class NullTexture : public Texture {
         }
     }
     const Image& Pixels() const { return pixels; }
+    // A texture of half floats: R, G, B per texel, rows from the top; empty for other textures.
+    std::vector<std::uint16_t> halfTexels;
 
   private:
     Image pixels;
@@ -81,6 +83,9 @@ class NullDevice : public Device {
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                    Result* result = nullptr) override;
     std::unique_ptr<Texture> CreateTexture(const Image& image) override;
+    // Kept with its values (HalfTexels) for tests to read.
+    std::unique_ptr<Texture> CreateHalfFloatTexture(int width, int height,
+                                                    const std::vector<std::uint16_t>& rgb) override;
     std::unique_ptr<CubeTexture> CreateCubeTextureFromFile(const std::string& path,
                                                            Result* result = nullptr) override;
     Result DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,

@@ -74,6 +74,19 @@ class GlTexture : public Texture {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
+    // Light values: half floats, filtered linearly, clamped at the edges, no mip levels.
+    GlTexture(int width, int height, const std::vector<std::uint16_t>& rgb) : Texture(width, height) {
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16F, width, height, 0, GL_RGB, GL_HALF_FLOAT, rgb.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     ~GlTexture() override { glDeleteTextures(1, &name); }
     GLuint Name() const { return name; }
 
@@ -428,6 +441,7 @@ bool GlDevice::Init() {
     uColorOp = glGetUniformLocation(program, "uColorOp");
     uAlphaOp = glGetUniformLocation(program, "uAlphaOp");
     glGenVertexArrays(1, &vao);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide);
     glViewport(0, 0, backBuffer.width, backBuffer.height);
     // Filtering across a cube map's face edges, as Direct3D does.
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
@@ -507,6 +521,14 @@ std::unique_ptr<Texture> GlDevice::CreateTexture(const Image& image) {
         return nullptr;
     }
     return std::make_unique<GlTexture>(image);
+}
+
+std::unique_ptr<Texture> GlDevice::CreateHalfFloatTexture(int width, int height,
+                                                          const std::vector<std::uint16_t>& rgb) {
+    if (!HalfFloatTextureFits(width, height, rgb.size(), maxTextureSide)) {
+        return nullptr;
+    }
+    return std::make_unique<GlTexture>(width, height, rgb);
 }
 
 std::unique_ptr<CubeTexture> GlDevice::CreateCubeTextureFromFile(const std::string& path, Result* result) {

@@ -29,6 +29,9 @@ class GlDevice : public Device {
     std::unique_ptr<Texture> CreateTextureFromFile(const std::string& path,
                                                    Result* result = nullptr) override;
     std::unique_ptr<Texture> CreateTexture(const Image& image) override;
+    std::unique_ptr<Texture> CreateHalfFloatTexture(int width, int height,
+                                                    const std::vector<std::uint16_t>& rgb) override;
+    int MaxTextureSide() const override { return maxTextureSide; }
     std::unique_ptr<CubeTexture> CreateCubeTextureFromFile(const std::string& path,
                                                            Result* result = nullptr) override;
     std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::size_t count) override;
@@ -51,6 +54,7 @@ class GlDevice : public Device {
 
     GLuint program = 0;
     GLuint vao = 0;
+    GLint maxTextureSide = 0;
     GLsync lastFrame = nullptr; // signalled when the driver has drawn the last presented frame
     std::uint64_t framesDrawn = 0;
     GLint uPretransformed = -1, uScreen = -1, uWvp = -1, uHasColor = -1, uHasTexture = -1, uTexture = -1,
