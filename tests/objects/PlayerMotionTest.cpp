@@ -1,6 +1,7 @@
 // The player's motion never leaves a closed room: no speed carries its box through a wall, a
 // held key never lifts it away from every floor, and it stands only on what faces its up.
 #include "BoxCorners.h"
+#include "ExpectVec.h"
 #include "LevelPolygons.h"
 
 #include "objects/Collision.h"
@@ -150,6 +151,7 @@ TEST(PlayerMotion, HeldKeysGainNoSpeedAwayFromTheFloor) {
         keys.right = !left;
         float away = 0;
         bool grounded = false;
+        int airborneFrames = 0;
         for (int frame = 0; frame < 100; ++frame) {
             const Vec3 up = p.body.up;
             objects::PlayFrame step;
@@ -165,6 +167,7 @@ TEST(PlayerMotion, HeldKeysGainNoSpeedAwayFromTheFloor) {
             const float now = platform::Dot(p.body.velocity, p.body.up);
             const bool sameUp = up.x == p.body.up.x && up.y == p.body.up.y && up.z == p.body.up.z;
             if (sameUp && !grounded && away > 0) {
+                ++airborneFrames;
                 EXPECT_LE(now, away + 1e-4f) << "frame " << frame << (left ? " left" : " right");
             }
             ASSERT_TRUE(Inside(p.position)) << "frame " << frame;
@@ -172,6 +175,8 @@ TEST(PlayerMotion, HeldKeysGainNoSpeedAwayFromTheFloor) {
             grounded = p.body.onGround;
         }
         EXPECT_NEAR(p.body.up.z, -1, 1e-6f) << "the second wall is the floor";
+        // Held Space jumps at every landing: the check above ran on every jump's way up.
+        EXPECT_GE(airborneFrames, 20) << (left ? "left" : "right") << ": frames moving away from the floor";
     }
 }
 
@@ -206,8 +211,14 @@ struct Ground {
 
 class Standable : public testing::TestWithParam<Ground> {};
 
-// Ground to jump from is a surface that faces up (slopes to 45 degrees) and that the player is
-// not rising from.
+// The normal of a slope rising `degrees` from the floor, tilted toward +x.
+Vec3 SlopeNormal(float degrees) {
+    const float radians = degrees * 3.14159265f / 180;
+    return {std::sin(radians), std::cos(radians), 0};
+}
+
+// Ground to jump from is a surface that faces up (slopes to 45 degrees, a degree either side
+// pins the limit) and that the player is not rising from.
 TEST_P(Standable, OnlySurfacesFacingUpThatThePlayerIsNotRisingFrom) {
     const Ground& g = GetParam();
     const Vec3 n = platform::Normalize(g.floorNormal);
@@ -236,6 +247,8 @@ TEST_P(Standable, OnlySurfacesFacingUpThatThePlayerIsNotRisingFrom) {
 INSTANTIATE_TEST_SUITE_P(PlayerMotion, Standable,
                          testing::Values(Ground{"floor", {0, 1, 0}, -1, true},
                                          Ground{"slope30", {0.5f, 0.866f, 0}, -1, true},
+                                         Ground{"slope44", SlopeNormal(44), -1, true},
+                                         Ground{"steep46", SlopeNormal(46), -1, false},
                                          Ground{"steep60", {0.866f, 0.5f, 0}, -1, false},
                                          Ground{"wallLeaningUp", {1, 0.05f, 0}, -1, false},
                                          Ground{"slopeWhileRising", {0.5f, 0.866f, 0}, 2, false}),
@@ -280,14 +293,19 @@ TEST(PlayerMotion, RandomControlsNeverLeaveAClosedRoom) {
     }
 }
 
-// A new up along the player's right leaves no walking direction across it: forward is taken
-// from the old one instead of vanishing, so W still walks on the new floor.
+// A new up along the player's right, either way, leaves no walking direction across it: forward
+// stays the old one, which lies on the new floor, so W still walks where the player looked.
 TEST(PlayerMotion, ABeamAlongTheRightLeavesAWayToWalk) {
-    Standing s;
-    Player& p = *s.player;
-    p.TurnGravity({-1, 0, 0}, {}); // right is (1, 0, 0)
-    EXPECT_NEAR(platform::Length(p.body.forward), 1, 1e-5f);
-    EXPECT_NEAR(platform::Dot(p.body.forward, p.body.up), 0, 1e-5f);
+    for (const Vec3& normal : {Vec3{-1, 0, 0}, Vec3{1, 0, 0}}) {
+        SCOPED_TRACE(normal.x);
+        Standing s;
+        Player& p = *s.player;
+        p.body.forward = {0, 0, 1};
+        p.body.right = {1, 0, 0};
+        p.TurnGravity(normal, {});
+        testing_support::ExpectVec(p.body.up, normal, 1e-6f, "up");
+        testing_support::ExpectVec(p.body.forward, {0, 0, 1}, 1e-5f, "forward");
+    }
 }
 
 } // namespace
