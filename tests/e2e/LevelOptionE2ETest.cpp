@@ -13,13 +13,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The csg this build made; empty when the build leaves csg out, whatever an earlier build of
+// another configuration left in the folder.
 fs::path CompilerBinary() {
-    return fs::path(VELTRANE_BUILD_DIR) / "csg/csg";
+#ifdef VELTRANE_CSG_PATH
+    return VELTRANE_CSG_PATH;
+#else
+    return {};
+#endif
 }
 
 TEST(LevelOptionE2E, TheStartingRoomPlaysAloneAndItsGoalLeadsToTheWinScreenAndTheMenu) {
-    if (!fs::exists(CompilerBinary())) {
-        GTEST_SKIP() << "csg is not built (VELTRANE_CSG=OFF)";
+    if (CompilerBinary().empty()) {
+        GTEST_SKIP() << "csg is not part of this build (VELTRANE_CSG=OFF)";
     }
     e2e::ScratchFolder dir("level-option");
     // The room names the archive as an editor writes it; csg looks for it by its file name.
