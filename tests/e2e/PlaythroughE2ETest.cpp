@@ -2,17 +2,15 @@
 // scripts/playthrough.txt, with the options its first line names: every level loads and is
 // finished by reaching its goal (the level-complete key is never pressed), with enemies
 // destroyed, a bomb thrown and gravity turned in each, doughnuts and points won, the player
-// never dying, and standing where the script expects it wherever the trace shows.
+// never dying, and standing where the script expects it on every frame it expects it.
 #include "E2eRunner.h"
 #include "TraceLines.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -25,44 +23,21 @@ namespace {
 
 const fs::path playthroughScript = e2e::RepositoryScript("playthrough.txt");
 
-// "# expect frame N at X Z": where the script's generator expects the player to stand from frame
-// N on, until the script's next move (`until`, the frame of the next key or button that moves
-// the player).
+// "# expect frame N at X Y Z": where the script's generator expects the player to stand on frame
+// N, one the trace shows the player on (the script waits for such a frame before it moves on).
 struct Expectation {
     int frame = 0;
-    float x = 0, z = 0;
-    int until = 0;
+    float x = 0, y = 0, z = 0;
 };
-
-bool MovesThePlayer(const std::string& action) {
-    for (const char* move :
-         {"key down W", "key down A", "key down S", "key down D", "key down Space", "mouse down right"}) {
-        if (action == move) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::vector<Expectation> Expectations(const std::string& script) {
     std::vector<Expectation> expectations;
-    std::vector<int> moves;
     std::istringstream in(script);
     for (std::string line; std::getline(in, line);) {
         Expectation e;
-        int frame = 0, used = 0;
-        if (std::sscanf(line.c_str(), "# expect frame %d at %f %f", &e.frame, &e.x, &e.z) == 3) {
+        if (std::sscanf(line.c_str(), "# expect frame %d at %f %f %f", &e.frame, &e.x, &e.y, &e.z) == 4) {
             expectations.push_back(e);
-        } else if (std::sscanf(line.c_str(), "frame %d: %n", &frame, &used) == 1 && used > 0) {
-            const std::string action = line.substr(used, line.find("  #") - used);
-            if (MovesThePlayer(action)) {
-                moves.push_back(frame);
-            }
         }
-    }
-    for (Expectation& e : expectations) {
-        const auto next = std::lower_bound(moves.begin(), moves.end(), e.frame);
-        e.until = next == moves.end() ? std::numeric_limits<int>::max() : *next;
     }
     return expectations;
 }
@@ -166,37 +141,27 @@ TEST_F(PlaythroughE2E, EachLevelIsFoughtWithLaserAndBombAndLeftAlongAWall) {
     }
 }
 
-// The trace shows the player every tenth frame, so a place is checked where the player stands
-// still over such a frame: at the expected frame or later, before its next move and before the
-// next level loads. Of the script's 55 places, 21 are shown so today.
-TEST_F(PlaythroughE2E, ThePlayerStandsWithinAThirdOfAUnitOfEveryExpectedPlaceTheTraceShows) {
+// Every place the script expects, on its frame: across the floor within a third of a unit, and
+// in height within 0.15 (a standing player's centre rides up to a tenth above where it stood at
+// the spawn; a fall through a floor, a jump not landed or a crouch not risen from is far more).
+TEST_F(PlaythroughE2E, ThePlayerStandsWhereTheScriptExpectsItOnEveryFrameItExpectsIt) {
     const std::vector<Expectation> expectations = Expectations(script);
-    ASSERT_GT(expectations.size(), 40u) << "the script's expected places";
-    std::vector<int> loads;
-    std::vector<e2e::PlayLine> lines;
-    for (const e2e::TraceLine& line : e2e::TraceLines(trace)) {
-        if (line.what.rfind("level loaded ", 0) == 0) {
-            loads.push_back(line.frame);
-        } else if (const std::optional<e2e::PlayLine> p = e2e::ParsePlayLine(line); p && p->hasPlayer) {
-            lines.push_back(*p);
-        }
-    }
-    std::size_t checked = 0;
+    ASSERT_GT(expectations.size(), 50u) << "the script's expected places";
+    const std::vector<e2e::PlayLine> lines = e2e::PlayerLines(trace);
     for (const Expectation& e : expectations) {
-        const auto load = std::upper_bound(loads.begin(), loads.end(), e.frame);
-        const int until = std::min(e.until, load == loads.end() ? e.until : *load);
-        const auto seen = std::find_if(lines.begin(), lines.end(), [&](const e2e::PlayLine& p) {
-            return p.frame >= e.frame && p.frame < until;
-        });
-        if (seen == lines.end()) {
+        const std::optional<e2e::PlayLine> seen = e2e::PlayLineAt(lines, e.frame);
+        if (!seen) {
+            ADD_FAILURE() << "the trace shows no player on frame " << e.frame
+                          << ", where the script expects it";
             continue;
         }
-        ++checked;
-        EXPECT_LE(std::hypot(seen->x - e.x, seen->z - e.z), 0.3f)
-            << "expected from frame " << e.frame << " at (" << e.x << ", " << e.z << "); frame "
-            << seen->frame << " has the player at (" << seen->x << ", " << seen->z << ")";
+        const std::string where = "frame " + std::to_string(e.frame) + ": expected at (" +
+                                  std::to_string(e.x) + ", " + std::to_string(e.y) + ", " +
+                                  std::to_string(e.z) + "), the player is at (" + std::to_string(seen->x) +
+                                  ", " + std::to_string(seen->y) + ", " + std::to_string(seen->z) + ")";
+        EXPECT_LE(std::hypot(seen->x - e.x, seen->z - e.z), 0.3f) << where;
+        EXPECT_NEAR(seen->y, e.y, 0.15f) << where;
     }
-    EXPECT_GE(checked, 15u) << "places the trace shows, of " << expectations.size();
 }
 
 TEST_F(PlaythroughE2E, ThePlayerNeverDiesAndEndsWithPointsAndDoughnuts) {

@@ -14,7 +14,7 @@ JUMP_TOP_FRAMES = 19  # a jump at 7.5 units a second rises for 7.5 / 9.8 s
 
 def main():
     s = from_logo_into_first_level()
-    s.start_level(13.25, -22)
+    s.start_level(13.25, -22, floor=20.0)
     s.at(85)
     s.go_to(13.25, -24, "to the door in the west wall")
     s.go_to(8, -24, "through it into the corridor")

@@ -12,6 +12,10 @@ degrees from +z toward +x).
 from playgen import Script, from_logo_into_first_level, write
 
 AFTER_GOAL = 70  # frames from the last step toward a goal to the next level's settled player
+# Floor heights of the levels (make_maps.py): the tutorial stands higher than the rest, and the
+# second level's ledge rises a unit from its floor.
+TUTORIAL_FLOOR = 20.0
+LEDGE = 1.0
 
 
 def bomb_at_feet(s, note):
@@ -35,7 +39,7 @@ def shots_while_waiting(s, seconds, every, note):
 
 def tutorial(s):
     s.comment("Level 1, the tutorial: the start room, page 1 of the tutorial with F1.")
-    s.start_level(13.25, -22)
+    s.start_level(13.25, -22, floor=TUTORIAL_FLOOR)
     s.at(62)
     s.tap("F1", "the tutorial's first page: moving")
     s.at(90)
@@ -47,11 +51,9 @@ def tutorial(s):
     s.go_to(-24.5, -24, "on west, two more doughnuts; the F1 hint shows here")
     s.go_to(-24.5, -13, "north, a doughnut")
     s.go_to(-18.5, -13, "east to the low ceiling")
-    s.event(s.frame, "key down LeftShift", "crouch")
-    s.wait(12)
+    s.crouch("crouch")
     s.go_to(-10.5, -13, "crouched under it, a doughnut on the way")
-    s.event(s.frame, "key up LeftShift", "stand up")
-    s.wait(12)
+    s.stand("stand up")
     s.go_to(0, -13, "a doughnut in the next room")
     s.go_to(0, -6, "north into the weapons hall")
     s.go_to(4, -2, "to the second page's place")
@@ -87,11 +89,11 @@ def second(s):
     shots_while_waiting(s, 9, 8, "the hall's turret comes at the player")
     s.go_to(6.5, 24, "to the ledge")
     s.turn_to(90)
-    s.jump_ahead(2.5, "up onto it")
+    s.jump_ahead(2.5, "up onto it", floor=LEDGE)
     s.go_to(9, 23, "three doughnuts")
     s.go_to(11, 23)
     s.go_to(10, 25)
-    s.go_to(6, 28, "down again")
+    s.go_to(6, 28, "down again", floor=0.0)
     s.go_to(-6, 34.5, "toward the guard's niche")
     s.go_to(-6, 37.5, "into the orbiters")
     s.bump(0, 39, note="into the niche's corner, where the guard is")

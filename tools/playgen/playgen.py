@@ -6,8 +6,8 @@ The numbers come from the game's rules: on a virtual clock of dt seconds a frame
 min(dt, 0.04) s; a mouse count along x turns the player by 0.6 x that many radians, along y
 pitches the view by 0.5 x that many; the player walks 3 units a second. Headings are in degrees
 in the world's horizontal plane: 0 looks along +z, 90 along +x. The script keeps the position
-it expects the player at (it does not know about walls: plan paths that clear them) and the
-heading and pitch exactly as the mouse counts make them.
+it expects the player at (it does not know about walls: plan paths that clear them; it is told
+the floors' heights) and the heading and pitch exactly as the mouse counts make them.
 """
 
 import math
@@ -18,8 +18,15 @@ MAX_MOTION_DT = 0.04
 YAW_RATE = 0.6
 PITCH_RATE = 0.5
 WALK_SPEED = 3.0
-BLEND_FRAMES = 26
-WALL_STOP = 0.6035  # a player walking into a wall comes to rest with its centre this far off  # frames of the one second in which the view turns and the mouse does not
+BLEND_FRAMES = 26  # frames of the one second in which the view turns and the mouse does not
+WALL_STOP = 0.6035  # a player walking into a wall comes to rest with its centre this far off
+# A standing player's centre rests this far above the floor it walks on (half its 1.6-unit box
+# and the contact's skin), a crouching one's this far (half its 1-unit box and the skin).
+STAND_HEIGHT = 0.9
+CROUCH_HEIGHT = 0.6
+JUMP_SPEED = 7.5  # units a second along up as a jump leaves the floor
+GRAVITY = 9.8
+TRACE_EVERY = 10  # the game's trace shows the player on every frame whose number is a multiple
 
 
 class Script:
@@ -31,6 +38,8 @@ class Script:
         self.heading = 0.0  # radians
         self.pitch = 0.0  # radians, up positive
         self.x = self.z = 0.0
+        self.floor = 0.0  # the height of the floor under the player
+        self.crouched = False
         # Whether the script knows the player's place: not after the gravity beam, which drops the
         # player onto a wall and makes its walks climb (until the next level's start).
         self.known = True
@@ -79,9 +88,11 @@ class Script:
         self.frame += frames + 1
 
     # -- the player
-    def start_level(self, x, z, note=None):
-        """A new player at (x, z) facing +z; its first second turns nothing."""
-        self.x, self.z, self.heading = x, z, 0.0
+    def start_level(self, x, z, note=None, floor=0.0):
+        """A new player at (x, z) on the floor at height `floor`, facing +z; its first second
+        turns nothing."""
+        self.x, self.z, self.heading, self.floor = x, z, 0.0, floor
+        self.crouched = False
         self.known = True
         if note:
             self.comment(note)
@@ -102,9 +113,10 @@ class Script:
             self.pitch -= counts * step
             self.frame += 2
 
-    def walk(self, units, keys=("W",), note=None, expect=True):
-        """Walks straight ahead; returns the frames it took. With `expect`, notes where the walk
-        ends (not when a wall ends it first)."""
+    def walk(self, units, keys=("W",), note=None, expect=True, floor=None):
+        """Walks straight ahead, ending on the floor at height `floor` (the same floor unless
+        given); returns the frames it took. With `expect`, notes where the walk ends (not when a
+        wall ends it first)."""
         frames = int(round(units / (WALK_SPEED * self.motion_dt)))
         if frames <= 0:
             return 0
@@ -112,15 +124,32 @@ class Script:
         moved = frames * WALK_SPEED * self.motion_dt
         self.x += moved * math.sin(self.heading)
         self.z += moved * math.cos(self.heading)
+        if floor is not None:
+            self.floor = floor
         if expect:
             self.expect()
         return frames
 
+    def crouch(self, note=None):
+        """Left Shift held from now on; the box settles for a moment."""
+        self.event(self.frame, "key down LeftShift", note)
+        self.crouched = True
+        self.wait(12)
+
+    def stand(self, note=None):
+        self.event(self.frame, "key up LeftShift", note)
+        self.crouched = False
+        self.wait(12)
+
     def expect(self):
-        """Notes where the player should stand now, for comparing with a trace (the end-to-end
-        test of the playthrough does, within 0.3 units), while the script knows it."""
+        """Notes where the player should stand, for comparing with a trace (the end-to-end test of
+        the playthrough does), while the script knows it: the player stands still until the next
+        frame the trace shows it on, which the note names, and moves again only after it."""
         if self.known:
-            self.lines.append("# expect frame %d at %.2f %.2f" % (self.frame, self.x, self.z))
+            self.frame = -(-self.frame // TRACE_EVERY) * TRACE_EVERY
+            y = self.floor + (CROUCH_HEIGHT if self.crouched else STAND_HEIGHT)
+            self.lines.append("# expect frame %d at %.2f %.2f %.2f" % (self.frame, self.x, y, self.z))
+            self.frame += 1
 
     def bump(self, degrees, wall, extra=0.6, note=None):
         """Walks along a heading of 0, 90, 180 or -90 degrees into the wall at coordinate
@@ -138,16 +167,17 @@ class Script:
             self.x = stop
         self.expect()
 
-    def go_to(self, x, z, note=None, keys=("W",)):
-        """Turns toward (x, z) and walks there."""
+    def go_to(self, x, z, note=None, keys=("W",), floor=None):
+        """Turns toward (x, z) and walks there, onto the floor at height `floor` if given."""
         dx, dz = x - self.x, z - self.z
         if abs(dx) < 1e-6 and abs(dz) < 1e-6:
             return
         self.turn_to(math.degrees(math.atan2(dx, dz)), note)
-        self.walk(math.hypot(dx, dz), keys)
+        self.walk(math.hypot(dx, dz), keys, floor=floor)
 
-    def jump_ahead(self, units, note=None):
-        """One jump (Space for a frame) while walking `units` ahead."""
+    def jump_ahead(self, units, note=None, floor=None):
+        """One jump (Space for a frame) while walking `units` ahead, landing on the floor at
+        height `floor` (the same floor unless given)."""
         frames = int(round(units / (WALK_SPEED * self.motion_dt)))
         self.event(self.frame, "key down W", note)
         self.event(self.frame, "key down Space")
@@ -157,6 +187,13 @@ class Script:
         moved = frames * WALK_SPEED * self.motion_dt
         self.x += moved * math.sin(self.heading)
         self.z += moved * math.cos(self.heading)
+        # Still in the air when W is let go: wait for the landing.
+        rise = (floor - self.floor) if floor is not None else 0.0
+        apex = JUMP_SPEED ** 2 / (2 * GRAVITY)
+        airborne = JUMP_SPEED / GRAVITY + math.sqrt(2 * (apex - rise) / GRAVITY)
+        self.wait(max(0, int(math.ceil(airborne / self.motion_dt)) - frames))
+        if floor is not None:
+            self.floor = floor
         self.expect()
 
     def beam(self, note=None):
