@@ -52,6 +52,37 @@ void Flood::SpreadOutside() {
     }
 }
 
+bool Flood::SpreadFrom(const Vector3& origin) {
+    const BoxId start = Start(origin);
+    if (start == none) {
+        return false;
+    }
+    spreadLabel = ++lastLabel;
+    reachedOutside = LabelOf(start) == outside;
+    Mark(start, spreadLabel, start);
+    std::vector<BoxId> queue{start};
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        tree.Neighbours(queue[next], neighbours);
+        for (BoxId n : neighbours) {
+            if (!tree.IsOpen(n)) {
+                continue;
+            }
+            const Label seen = LabelOf(n);
+            reachedOutside = reachedOutside || seen == outside;
+            if (seen == unseen || seen == outside) {
+                Mark(n, spreadLabel, queue[next]);
+                queue.push_back(n);
+            }
+        }
+    }
+    return true;
+}
+
+bool Flood::Reached(const Vector3& point) {
+    const BoxId box = tree.Locate(point);
+    return tree.IsOpen(box) && spreadLabel != unseen && LabelOf(box) == spreadLabel;
+}
+
 bool Flood::Step(std::vector<BoxId>& queue, std::size_t& next, Label label, Label otherLabel, BoxId& own,
                  BoxId& other) {
     const BoxId box = queue[next++];

@@ -32,6 +32,15 @@ class Flood {
     // the boxes it reached, at no further cost.
     void SpreadOutside();
 
+    // Floods from `origin` alone until it has reached all it can: the open space a player who
+    // starts there can be in. False when no open box is near the origin. Asked once.
+    bool SpreadFrom(const Vector3& origin);
+    // After SpreadFrom: true when the point, which must lie in the tree's inner box, is in an open
+    // box that flood reached.
+    bool Reached(const Vector3& point);
+    // After SpreadFrom: true when that flood reached the outside of the world box.
+    bool ReachedOutside() const { return reachedOutside; }
+
   private:
     using BoxId = SpaceTree::BoxId;
     using Label = std::uint32_t;
@@ -62,6 +71,8 @@ class Flood {
     std::vector<Label> labels;
     std::vector<BoxId> previous;
     Label lastLabel = outside;
+    Label spreadLabel = unseen;
+    bool reachedOutside = false;
     std::vector<BoxId> outsideQueue;
     std::size_t outsideNext = 0;
     std::vector<BoxId> neighbours;

@@ -3,6 +3,7 @@
 // point file, the level and messages a leak leaves unchanged, and the build's gate over csg.
 #include "LeakCheck.h"
 #include "CmfWriter.h"
+#include "ReachableSpace.h"
 #include "TestSupport.h"
 #include "WayChecks.h"
 
@@ -10,10 +11,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <sys/wait.h>
 #include <utility>
 
 namespace {
@@ -313,6 +314,56 @@ TEST(CsgLeakCheck, AnEarlierPointFileFollowsTheLevel) {
             EXPECT_EQ(dir.Read("level.pts") != "1 2 3\n4 5 6\n", c.replaced);
         }
     }
+}
+
+// The space a flood from one point reaches, which tests of the game hold a player to: the room
+// it starts in, not the room beside it behind a wall, nor a wall, nor the void; the void too when
+// the room leaks.
+TEST(CsgLeakCheck, TheReachableSpaceIsTheRoomAFloodFromAPointReaches) {
+    ScratchDir dir;
+    dir.Write("tex.wad", StandardWad());
+    // Two rooms side by side, 0..256 and 288..544 along x, with a 32-unit wall between them.
+    const std::string twoRooms = Room(0, 0, 0, 256, 256, 128, 16) + Room(288, 0, 0, 544, 256, 128, 16);
+    struct Probe {
+        Vector3 at;
+        bool held;
+    };
+    struct SpaceCase {
+        const char* label;
+        std::string brushes;
+        bool leaks;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"two sealed rooms",
+         twoRooms,
+         false,
+         {{{128, 128, 64}, true},
+          {{8, 248, 120}, true},
+          {{400, 128, 64}, false},
+          {{272, 128, 64}, false},
+          {{128, 128, -8}, false},
+          {{-100, 128, 64}, false}}},
+        {"a room with a hole",
+         RoomWithHole(120, 40, 16),
+         true,
+         {{{128, 128, 64}, true}, {{600, 128, 64}, true}}},
+    };
+    for (const SpaceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoadedMap model = LoadMapText(dir.Path(), Map(c.brushes, ""));
+        ASSERT_TRUE(model.ok) << model.out << model.err;
+        const std::unique_ptr<ReachableSpace> space = ReachableSpace::From(model.entities, {128, 128, 64});
+        ASSERT_NE(space, nullptr);
+        EXPECT_EQ(space->Leaks(), c.leaks);
+        for (const Probe& probe : c.probes) {
+            EXPECT_EQ(space->Holds(probe.at), probe.held)
+                << probe.at.x << " " << probe.at.y << " " << probe.at.z;
+        }
+    }
+    LoadedMap walled = LoadMapText(dir.Path(), Map(twoRooms, ""));
+    ASSERT_TRUE(walled.ok);
+    EXPECT_EQ(ReachableSpace::From(walled.entities, {272, 128, 64}), nullptr) << "from inside a wall";
+    EXPECT_EQ(ReachableSpace::From(walled.entities, {-500, 128, 64}), nullptr) << "from the void";
 }
 
 // The build's gate (csg/RequireSealed.cmake) over one compile in `dir`, with `csg` standing for
