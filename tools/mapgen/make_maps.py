@@ -364,14 +364,18 @@ def tutorial():
     # the goal.
     lights([ceiling_lamp(13.5, -22, f + 3),
             door_lamp("-x", -24, f + 3.25, 9.75, "light_amber"),
-            ceiling_lamp(4, -24, f + 5), ceiling_lamp(-8, -24, f + 5), ceiling_lamp(-18, -24, f + 5),
-            ceiling_lamp(-24.5, -15, f + 5),
+            ceiling_lamp(5, -24, f + 5), ceiling_lamp(-2, -24, f + 5), ceiling_lamp(-9, -24, f + 5),
+            ceiling_lamp(-16, -24, f + 5), ceiling_lamp(-23, -24, f + 5),
+            ceiling_lamp(-24.5, -18, f + 5), ceiling_lamp(-24.5, -11, f + 5),
             door_lamp("-x", -13, f + 3.25, -22, "light_amber"),
-            ceiling_lamp(0, -13, f + 5, "light_cyan", 220),
+            ceiling_lamp(-19.5, -13, f + 3, brightness=160), ceiling_lamp(-8, -13, f + 3, brightness=160),
+            ceiling_lamp(-2.5, -13, f + 5, "light_cyan", 220), ceiling_lamp(2.5, -13, f + 5),
             door_lamp("-z", 0, f + 3.75, -8.25, "light_amber"),
-            ceiling_lamp(0, -2, f + 6, brightness=250), ceiling_lamp(10, -2, f + 6, brightness=250),
+            ceiling_lamp(-1, -4, f + 6, brightness=260), ceiling_lamp(9, -4, f + 6, brightness=260),
+            ceiling_lamp(4, 1, f + 6, brightness=260),
             door_lamp("-z", 0, f + 3.75, 4, "light_green", 220)], b, e)
-    e.append(light(17.5, f + 2.5, 0, LIGHT_COLORS["light_red"], 120))
+    e.append(light(-14.5, f + 1, -13, LIGHT_COLORS["light_amber"], 90))  # under the low ceiling
+    e.append(light(17.5, f + 2.5, 0, LIGHT_COLORS["light_red"], 150))
     e.append(light(0, f + 4, 9, LIGHT_COLORS["light_green"], 300))
     e.append(light(0, f + 8, 11, LIGHT_COLORS["light_green"], 200))
     return level_text("Veltrane: the tutorial", b, e, world_light(20, (200, 215, 255)))
@@ -409,10 +413,12 @@ def second():
     e.append(goal(6, f + 8, 43))
     # Light: sodium amber over a dim industrial floor, red where the guard waits, cyan over each
     # doorway on the way on, green in the goal shaft.
-    lights([ceiling_lamp(0, 2, f + 5, "light_amber", 280), ceiling_lamp(0, 10, f + 5, "light_amber", 280),
+    lights([ceiling_lamp(0, 1, f + 5, "light_amber", 280), ceiling_lamp(0, 6.5, f + 5, "light_amber", 280),
+            ceiling_lamp(0, 12, f + 5, "light_amber", 280),
             door_lamp("-z", 0, f + 3.25, 14, "light_cyan"),
             ceiling_lamp(0, 18, f + 3, "light_amber", 160),
-            ceiling_lamp(-2, 26, f + 6, "light_amber", 300), ceiling_lamp(6, 31, f + 6, "light_amber", 300),
+            ceiling_lamp(-3, 26, f + 6, "light_amber", 300), ceiling_lamp(6, 26, f + 6, "light_amber", 300),
+            ceiling_lamp(-3, 32, f + 6, "light_amber", 300), ceiling_lamp(6, 32, f + 6, "light_amber", 300),
             door_lamp("-z", 6, f + 4.25, 36, "light_green", 220)], b, e)
     e.append(light(-6, f + 2.5, 38, LIGHT_COLORS["light_red"], 150))
     e.append(light(6, f + 4, 40, LIGHT_COLORS["light_green"], 300))
@@ -462,6 +468,7 @@ def third():
             ceiling_lamp(0, 12, f + 3, "light_cyan", 150),
             ceiling_lamp(-5, 20, f + 6, "light_cyan"), ceiling_lamp(5, 20, f + 6, "light_cyan"),
             ceiling_lamp(0, 26, f + 6, "light_violet", 280),
+            ceiling_lamp(-6, 30, f + 6, "light_cyan", 200), ceiling_lamp(6, 30, f + 6, "light_cyan", 200),
             door_lamp("-z", 0, f + 4.25, 34, "light_amber")], b, e)
     e.append(light(0, f + 3, 32.5, LIGHT_COLORS["light_red"], 160))
     e.append(light(-11.5, f + 2.5, 26, LIGHT_COLORS["light_violet"], 120))
