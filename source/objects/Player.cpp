@@ -155,4 +155,8 @@ void Player::SelectNextWeapon() {
     currentWeapon = (currentWeapon + 1) % weapons.size();
 }
 
+void Player::SelectPreviousWeapon() {
+    currentWeapon = (currentWeapon + weapons.size() - 1) % weapons.size();
+}
+
 } // namespace objects

@@ -67,6 +67,7 @@ class Player : public GameObject {
 
     // The next weapon, wrapping from the last to the first (Q and E).
     void SelectNextWeapon();
+    void SelectPreviousWeapon();
     std::string CurrentWeaponName() const { return weapons[currentWeapon]->Name(); }
     // Owned; the laser first, then the bomb thrower.
     std::vector<std::unique_ptr<Weapon>> weapons;

@@ -563,6 +563,11 @@ void Framework::Dispatch(const InputEvent& e) {
         } else if (e.button == 1) {
             SendMessage(down ? Msg::RButtonDown : Msg::RButtonUp, down ? 2 : 0,
                         MakePointParam(cursorX, cursorY));
+        } else if (e.button == 2) {
+            SendMessage(down ? Msg::MButtonDown : Msg::MButtonUp, 0, MakePointParam(cursorX, cursorY));
+        } else {
+            SendMessage(down ? Msg::XButtonDown : Msg::XButtonUp,
+                        static_cast<std::uint64_t>(e.button + 1) << 16, MakePointParam(cursorX, cursorY));
         }
         break;
     }

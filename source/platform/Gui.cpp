@@ -189,8 +189,7 @@ void CheckBox::Render(Dialog& dialog, QuadBatch& batch) {
 
 void Static::Render(Dialog& dialog, QuadBatch&) {
     if (Font* font = dialog.DialogFont()) {
-        font->DrawText(text, Bounds(), TextFormat::Center | TextFormat::VCenter | TextFormat::NoClip,
-                       textColor);
+        font->DrawText(text, Bounds(), alignment | TextFormat::VCenter | TextFormat::NoClip, textColor);
     }
 }
 

@@ -127,9 +127,15 @@ class Static : public Control {
   public:
     Static(int id, std::string text, int x, int y, int w, int h)
         : Control(ControlType::Static, id, text, x, y, w, h) {}
+    // Where the text stands across the control: TextFormat::Center (the default), Left or Right;
+    // it is always centred from top to bottom.
+    void SetAlignment(std::uint32_t a) { alignment = a; }
 
   protected:
     void Render(Dialog& dialog, QuadBatch& batch) override;
+
+  private:
+    std::uint32_t alignment = TextFormat::Center;
 };
 
 class Slider : public Control {

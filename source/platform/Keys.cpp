@@ -139,6 +139,25 @@ const KeyInfo* KeyByDik(int dik) {
     return it == std::end(keys) ? nullptr : &*it;
 }
 
+std::string InputCodeName(int code) {
+    if (code >= Dik::MouseFirst && code < Dik::MouseFirst + Dik::MouseButtons) {
+        return "Mouse" + std::to_string(code - Dik::MouseFirst + 1);
+    }
+    const KeyInfo* k = code > 0 && code < Dik::KeyboardCount ? KeyByDik(code) : nullptr;
+    return k ? k->name : "";
+}
+
+std::optional<int> InputCodeByName(std::string_view name) {
+    if (name.size() == 6 && SameName(name.substr(0, 5), "Mouse") && name[5] >= '1' &&
+        name[5] < '1' + Dik::MouseButtons) {
+        return Dik::MouseFirst + (name[5] - '1');
+    }
+    if (const KeyInfo* k = KeyByName(name)) {
+        return k->dik;
+    }
+    return std::nullopt;
+}
+
 const KeyInfo* KeyByVk(int vk) {
     auto it = std::find_if(std::begin(keys), std::end(keys), [vk](const KeyInfo& k) { return k.vk == vk; });
     return it == std::end(keys) ? nullptr : &*it;

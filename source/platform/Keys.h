@@ -3,6 +3,7 @@
 // for input scripts. The mapping from SDL lives in backend/SdlKeys.cpp.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,12 @@ struct KeyInfo {
 const KeyInfo* KeyByName(std::string_view name);
 const KeyInfo* KeyByDik(int dik);
 const KeyInfo* KeyByVk(int vk);
+
+// The game's input codes (the scan codes, then the mouse buttons from Dik::MouseFirst) by the
+// names settings and scripts use: a key's name ("W", "LeftShift", "Up") or "Mouse1" to "Mouse8".
+// Empty for a code without one.
+std::string InputCodeName(int code);
+// Compares without regard to case; nothing for a name of no key or button.
+std::optional<int> InputCodeByName(std::string_view name);
 
 } // namespace platform

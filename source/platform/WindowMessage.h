@@ -1,6 +1,8 @@
 // Window messages as the game's message callback and the dialogs receive them: a message
 // id with two parameters, packed the classic way (mouse x in the low 16 bits of lparam, y in
-// the high 16 bits, both signed).
+// the high 16 bits, both signed). A key's scan code is in bits 16 and up of its messages'
+// lparam; the further mouse buttons' messages (XButton) carry the button's number counted from 1
+// (4 to 8) in the high 16 bits of wparam.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,8 @@ namespace platform {
 namespace Msg {
 constexpr std::uint32_t ActivateApp = 0x001C, KeyDown = 0x0100, KeyUp = 0x0101, Char = 0x0102,
                         MouseMove = 0x0200, LButtonDown = 0x0201, LButtonUp = 0x0202, RButtonDown = 0x0204,
-                        RButtonUp = 0x0205, MouseWheel = 0x020A;
+                        RButtonUp = 0x0205, MButtonDown = 0x0207, MButtonUp = 0x0208, MouseWheel = 0x020A,
+                        XButtonDown = 0x020B, XButtonUp = 0x020C;
 }
 
 struct WindowMessage {

@@ -266,24 +266,12 @@ void Game::OnKeyboard(int vk, bool down, bool) {
     case platform::Vk::Escape:
         if (console.IsOpen()) {
             console.Key(vk);
-        } else if (play.Paused() && menus.ActiveDialog() != Menus::PauseDialog) {
-            menus.CloseOptions(); // out of the options, back to the pause menu
+        } else if ((state == GameState::Menu || play.Paused()) && menus.Back()) {
+            // a step back through the menus: out of the controls, the options, the setup...
         } else if (play.Paused()) {
             play.Resume();
         } else {
             play.Pause();
-        }
-        break;
-    case platform::Vk::Q:
-    case platform::Vk::E:
-        if (console.IsOpen()) {
-            console.Key(vk);
-        } else if (play.Paused()) {
-            break;
-        } else if (auto& players = *World::Get().Objects(KindPlayer); !players.empty()) {
-            if (auto* player = dynamic_cast<objects::Player*>(players.front().get())) {
-                player->SelectNextWeapon();
-            }
         }
         break;
     case platform::Vk::Oem3: // the key left of 1
@@ -337,6 +325,11 @@ void Game::SaveChosenSettings(const Settings& chosen) {
     if (std::string error; !SaveSettings(settingsPath, settings, error)) {
         std::fprintf(stderr, "Veltrane: the settings were not saved: %s\n", error.c_str());
     }
+}
+
+const Bindings& Game::KeyBindings() const {
+    static const Bindings defaults;
+    return settings.bindings ? *settings.bindings : defaults;
 }
 
 float Game::TurnInput(int mouseDx) const {

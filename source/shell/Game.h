@@ -114,6 +114,8 @@ class Game : public platform::Replaceable<Game> {
     // Keeps the settings as the player chose them in the options and writes the file; a file
     // that cannot be written is said on standard error and play goes on.
     void SaveChosenSettings(const Settings& chosen);
+    // The keys and buttons of play: the saved ones, or the defaults.
+    const Bindings& KeyBindings() const;
     // The mouse's counts this frame as the player turns and looks: times the sensitivity, the
     // look's sign flipped for an inverted mouse.
     float TurnInput(int mouseDx) const;

@@ -93,8 +93,16 @@ void LevelPlay::HandInViewer() {
     const platform::Matrix& view = game.GetCamera().view;
     frame.viewerRight = {view.m[0][0], view.m[1][0], view.m[2][0]};
     frame.viewerUp = {view.m[0][1], view.m[1][1], view.m[2][1]};
-    const Input& input = Input::Get();
-    frame.watcherKeysHeld = int{input.IsDown(platform::Dik::Key1)} + int{input.IsDown(platform::Dik::Key2)};
+    frame.watcherKeysHeld =
+        int{DeveloperKeyDown(platform::Dik::Key1)} + int{DeveloperKeyDown(platform::Dik::Key2)};
+}
+
+bool LevelPlay::DeveloperKeyDown(int code) const {
+    return Input::Get().IsDown(code) && !game.KeyBindings().ActionOf(code);
+}
+
+bool LevelPlay::DeveloperKeyPressed(int code) const {
+    return Input::Get().WasPressed(code) && !game.KeyBindings().ActionOf(code);
 }
 
 namespace {
@@ -155,21 +163,34 @@ void LevelPlay::DrainPlayEvents() {
 
 objects::PlayerControls LevelPlay::PlayerControlsNow() const {
     const Input& input = Input::Get();
-    namespace Dik = platform::Dik;
+    const Bindings& keys = game.KeyBindings();
+    auto down = [&](Action a) { return input.IsDown(keys.Code(a)); };
+    auto pressed = [&](Action a) { return input.WasPressed(keys.Code(a)); };
     objects::PlayerControls c;
-    c.forward = input.IsDown(Dik::W);
-    c.back = input.IsDown(Dik::S);
-    c.left = input.IsDown(Dik::A);
-    c.right = input.IsDown(Dik::D);
-    c.jump = input.IsDown(Dik::Space);
-    c.crouchPressed = input.WasPressed(Dik::LShift);
-    c.crouchReleased = input.WasReleased(Dik::LShift);
-    c.tutorialPressed = input.WasPressed(Dik::F1);
-    c.firePressed = input.WasPressed(Dik::MouseLeft);
-    c.beamPressed = input.WasPressed(Dik::MouseRight);
-    c.killPressed = input.WasPressed(Dik::K);
+    c.forward = down(Action::Forward);
+    c.back = down(Action::Back);
+    c.left = down(Action::Left);
+    c.right = down(Action::Right);
+    c.jump = down(Action::Jump);
+    c.crouchPressed = pressed(Action::Crouch);
+    c.crouchReleased = input.WasReleased(keys.Code(Action::Crouch));
+    c.tutorialPressed = pressed(Action::Help);
+    c.firePressed = pressed(Action::Fire);
+    c.beamPressed = pressed(Action::GravityBeam);
+    c.killPressed = DeveloperKeyPressed(platform::Dik::K);
     c.mouseDx = game.TurnInput(input.mouseDx);
     return c;
+}
+
+void LevelPlay::SwitchWeapons(objects::Player& player) const {
+    const Input& input = Input::Get();
+    const Bindings& keys = game.KeyBindings();
+    if (input.WasPressed(keys.Code(Action::NextWeapon))) {
+        player.SelectNextWeapon();
+    }
+    if (input.WasPressed(keys.Code(Action::PreviousWeapon))) {
+        player.SelectPreviousWeapon();
+    }
 }
 
 objects::PlayerView LevelPlay::PlayerViewNow() {
@@ -197,6 +218,10 @@ void LevelPlay::Update(double time, float elapsed) {
     }
     for (auto& o : *world.Objects(KindPlayer)) {
         if (auto* player = dynamic_cast<objects::Player*>(o.get())) {
+            // Typed into the open console, the weapon keys are letters.
+            if (!game.GetConsole().IsOpen()) {
+                SwitchWeapons(*player);
+            }
             player->Control(frame, PlayerControlsNow(), PlayerViewNow());
         } else {
             o->Update(frame);
@@ -220,15 +245,15 @@ void LevelPlay::Update(double time, float elapsed) {
         }
     }
     DrainPlayEvents();
-    if (input.WasPressed(platform::Dik::LControl)) {
+    if (input.WasPressed(game.KeyBindings().Code(Action::Flock))) {
         behaviour::SpawnWatcher(frame);
     }
-    if (input.WasPressed(platform::Dik::P) && !world.Objects(KindPlayer)->empty()) {
+    if (DeveloperKeyPressed(platform::Dik::P) && !world.Objects(KindPlayer)->empty()) {
         auto& player = world.Objects(KindPlayer)->front();
         player->position = player->respawnPoint;
     }
     SoundSystem::Get().Update();
-    if (input.WasPressed(platform::Dik::L)) {
+    if (DeveloperKeyPressed(platform::Dik::L)) {
         game.SetState(GameState::EnterLevelComplete);
     }
     if (world.Objects(KindPlayer)->empty()) {

@@ -80,6 +80,11 @@ class LevelPlay {
     // What the player reads this frame: the keys and mouse as plain values, and the camera's aim
     // with the beam's mode.
     objects::PlayerControls PlayerControlsNow() const;
+    // The weapon keys pressed this frame.
+    void SwitchWeapons(objects::Player& player) const;
+    // The developer keys (K, P, L, 1 and 2) count only while no action of play is bound to them.
+    bool DeveloperKeyDown(int code) const;
+    bool DeveloperKeyPressed(int code) const;
     objects::PlayerView PlayerViewNow();
     // Every tenth frame of play, a line of the player's place, up and health, the score and the
     // enemy and bomb counts into the trace (playthroughs and end-to-end tests read it).

@@ -70,6 +70,9 @@ void Menus::Render(platform::Device& device, double, float elapsed) {
 }
 
 bool Menus::MsgProc(const platform::WindowMessage& msg, bool menuTakesInput) {
+    if (menuTakesInput && waiting && activeDialog == ControlsDialog && TakeKeyForAction(msg)) {
+        return true;
+    }
     bool handled = resources.MsgProc(msg);
     if (!handled && menuTakesInput) {
         handled = dialogs[activeDialog].MsgProc(msg);
@@ -134,7 +137,7 @@ void Menus::Layout(const platform::BackBufferDesc& desc) {
     button(credit, 18, "Back", c, 650, 250, platform::Vk::Return);
 
     platform::Dialog& options = dialogs[3];
-    frame.CentreDialog(564);
+    frame.CentreDialog(634);
     label(options, 19, "Options", c, 0, 250);
     label(options, 20, "Volume", c, 140, 250);
     slider(options, VolumeSliderId, c, 172, 250, 0, 100, 80);
@@ -145,8 +148,31 @@ void Menus::Layout(const platform::BackBufferDesc& desc) {
     label(options, SensitivityNumberId, "1.0", c + 260, 272, 60);
     checkBox(options, InvertMouseId, "Invert mouse", c, 340, 250);
     checkBox(options, FullScreenId, "Full screen", c, 400, 250);
-    button(options, OptionsBackId, "Back", c, 522, 250, platform::Vk::Return);
+    button(options, ControlsId, "Controls", c, 522, 250);
+    button(options, OptionsBackId, "Back", c, 592, 250, platform::Vk::Return);
     ShowChosenSettings();
+
+    // Two columns of six actions, each a label and the button with its key; a line that says what
+    // to do; Defaults and Back side by side. A smaller font, for the longest names.
+    platform::Dialog& controls = dialogs[ControlsDialog];
+    controls.SetFont(0, "comic sans ms bold", frame.Length(30), 400);
+    frame.CentreDialog(532);
+    label(controls, ControlsTitleId, "Controls", c, 0, 250);
+    for (std::size_t i = 0; i < Actions().size(); ++i) {
+        const int column = static_cast<int>(i) / 6, row = static_cast<int>(i) % 6;
+        const int left = 82 + column * 450, y = 70 + row * 56;
+        const int id = static_cast<int>(i);
+        platform::Static* name = nullptr;
+        controls.AddStatic(FirstActionLabelId + id, Actions()[i].label, frame.X(left), frame.Y(y),
+                           frame.Length(230), height, false, &name);
+        name->SetAlignment(platform::TextFormat::Right);
+        button(controls, FirstActionKeyId + id, "", left + 240, y, 170);
+    }
+    label(controls, ControlsHintId, "", 82, 410, 860);
+    button(controls, ControlsDefaultsId, "Defaults", 252, 490, 250);
+    button(controls, ControlsBackId, "Back", 522, 490, 250, platform::Vk::Return);
+    waiting.reset();
+    ShowChosenKeys("");
 
     platform::Dialog& pause = dialogs[PauseDialog];
     frame.CentreDialog(322);
@@ -205,6 +231,20 @@ void Menus::OnControl(int controlId, platform::Control* control) {
     case OptionsBackId:
         CloseOptions();
         break;
+    case ControlsId:
+        activeDialog = ControlsDialog;
+        waiting.reset();
+        ShowChosenKeys("");
+        break;
+    case ControlsBackId:
+        Back();
+        break;
+    case ControlsDefaultsId:
+        chosen.bindings = Bindings{};
+        waiting.reset();
+        game.Trace("controls defaults");
+        ShowChosenKeys("The keys are the game's own again.");
+        break;
     case VolumeSliderId:
         SoundSystem::Get().SetVolume(sliderValue() / 100.0f);
         game.Trace("volume " + std::to_string(sliderValue()));
@@ -225,6 +265,11 @@ void Menus::OnControl(int controlId, platform::Control* control) {
         }
         break;
     default:
+        if (controlId >= FirstActionKeyId && controlId < FirstActionKeyId + ActionCount) {
+            waiting = Actions()[controlId - FirstActionKeyId].action;
+            ShowChosenKeys(std::string("Press a key or a mouse button for ") + InfoOf(*waiting).label +
+                           "; Escape keeps its key.");
+        }
         break;
     }
     if (activeDialog != dialogBefore) {
@@ -243,6 +288,88 @@ void Menus::CloseOptions() {
     // meanwhile is not a choice made here.
     game.SaveChosenSettings(chosen);
     activeDialog = game.Play().Paused() ? PauseDialog : 0;
+}
+
+bool Menus::Back() {
+    switch (activeDialog) {
+    case ControlsDialog:
+        waiting.reset();
+        activeDialog = 3;
+        break;
+    case 3:
+        CloseOptions();
+        break;
+    case 1:
+    case 2:
+        activeDialog = 0;
+        break;
+    default:
+        return false;
+    }
+    game.Trace("dialog " + std::to_string(activeDialog));
+    return true;
+}
+
+void Menus::ShowChosenKeys(const std::string& hint) {
+    platform::Dialog& controls = dialogs[ControlsDialog];
+    const Bindings keys = chosen.bindings.value_or(Bindings{});
+    for (std::size_t i = 0; i < Actions().size(); ++i) {
+        if (platform::Button* b = controls.GetButton(FirstActionKeyId + static_cast<int>(i))) {
+            const Action action = Actions()[i].action;
+            b->SetText(waiting == action ? "press a key" : DisplayName(keys.Code(action)));
+        }
+    }
+    if (platform::Static* line = controls.GetStatic(ControlsHintId)) {
+        line->SetText(hint.empty() ? "Click an action, then press its new key." : hint);
+    }
+}
+
+bool Menus::TakeKeyForAction(const platform::WindowMessage& msg) {
+    using platform::Msg::KeyDown, platform::Msg::KeyUp;
+    int code = -1;
+    switch (msg.id) {
+    case KeyDown:
+        code = static_cast<int>((msg.lparam >> 16) & 0x3FF);
+        break;
+    case KeyUp:
+        return true; // the release of a key taken, or of one before the wait began
+    case platform::Msg::LButtonDown:
+        code = platform::Dik::MouseFirst;
+        break;
+    case platform::Msg::RButtonDown:
+        code = platform::Dik::MouseFirst + 1;
+        break;
+    case platform::Msg::MButtonDown:
+        code = platform::Dik::MouseFirst + 2;
+        break;
+    case platform::Msg::XButtonDown:
+        code = platform::Dik::MouseFirst + static_cast<int>(msg.wparam >> 16) - 1;
+        break;
+    default:
+        return false; // the arrow still moves
+    }
+    if (code == platform::Dik::Escape) {
+        waiting.reset();
+        ShowChosenKeys("");
+        return true;
+    }
+    if (Bindings::Bindable(code)) {
+        BindChosen(code);
+    }
+    return true;
+}
+
+void Menus::BindChosen(int code) {
+    const Action action = *waiting;
+    waiting.reset();
+    Bindings keys = chosen.bindings.value_or(Bindings{});
+    std::optional<Action> movedFrom;
+    keys.Bind(action, code, &movedFrom);
+    chosen.bindings = keys;
+    game.Trace(std::string(InfoOf(action).settingsKey) + " = " + SettingsName(code));
+    ShowChosenKeys(movedFrom ? DisplayName(code) + " was " + InfoOf(*movedFrom).label + "'s key; " +
+                                   InfoOf(*movedFrom).label + " has none now."
+                             : "");
 }
 
 void Menus::ShowChosenSettings() {

@@ -1,9 +1,10 @@
-// The menu dialogs (0 main, 1 single-player setup, 2 credits, 3 options, 4 the pause menu),
-// their shared resources, what their controls do, and the arrow cursor drawn over them. Only
-// the dialog `ActiveDialog()` is drawn and takes input, and only while the game shows the menu
-// or is paused.
+// The menu dialogs (0 main, 1 single-player setup, 2 credits, 3 options, 4 the pause menu,
+// 5 the controls, opened from the options), their shared resources, what their controls do, and
+// the arrow cursor drawn over them. Only the dialog `ActiveDialog()` is drawn and takes input, and
+// only while the game shows the menu or is paused.
 #pragma once
 
+#include "Bindings.h"
 #include "Settings.h"
 
 #include "platform/DevicePart.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace shell {
 
@@ -22,9 +24,12 @@ class Menus : public platform::DevicePart {
     // Control ids the game and tests refer to.
     static constexpr int LevelSliderId = 9, LevelNumberId = 7, VolumeSliderId = 21;
     static constexpr int ResumeId = 25, PauseOptionsId = 26, MainMenuId = 27, PauseQuitId = 28;
-    static constexpr int PauseDialog = 4;
+    static constexpr int PauseDialog = 4, ControlsDialog = 5;
     static constexpr int VolumeNumberId = 30, SensitivitySliderId = 32, SensitivityNumberId = 33,
-                         InvertMouseId = 34, FullScreenId = 35, OptionsBackId = 24;
+                         InvertMouseId = 34, FullScreenId = 35, OptionsBackId = 24, ControlsId = 36;
+    // The controls dialog: a key button and a label for each action, in the order of Actions().
+    static constexpr int ControlsTitleId = 40, ControlsHintId = 41, ControlsDefaultsId = 42,
+                         ControlsBackId = 43, FirstActionKeyId = 50, FirstActionLabelId = 70;
 
     // The menus act on this game (its level choice, its state).
     explicit Menus(Game& game);
@@ -46,6 +51,13 @@ class Menus : public platform::DevicePart {
     void CloseOptions();
     // What the options show: the saved settings with the player's changes since they opened.
     const Settings& ChosenSettings() const { return chosen; }
+    // One step back, as Escape does where the menus take input: out of the controls to the
+    // options, out of the options (saving), the setup or the credits to the menu they came
+    // from. False where there is no step back (the main menu, the pause menu).
+    bool Back();
+    // The action whose key the controls dialog waits for (its next key or mouse button binds it,
+    // Escape cancels), if any.
+    std::optional<Action> WaitingForKey() const { return waiting; }
 
     int ActiveDialog() const { return activeDialog; }
     void ShowDialog(int index) { activeDialog = index; }
@@ -62,15 +74,22 @@ class Menus : public platform::DevicePart {
     void OpenOptions();
     // The controls of the options as `chosen` has them (no GUI event), their numbers beside.
     void ShowChosenSettings();
+    // The controls dialog: each action's key as `chosen` has it, the one waiting says so.
+    void ShowChosenKeys(const std::string& hint);
+    // While a key is awaited: the key or button pressed binds it (Escape cancels); true when the
+    // message was taken.
+    bool TakeKeyForAction(const platform::WindowMessage& msg);
+    void BindChosen(int code);
     void DrawCursor(platform::Device& device);
 
     Game& game;
     int activeDialog = 0; // which dialog shows: 0 main, 1 setup, 2 credits, 3 options, 4 pause
     float cursorX = 0, cursorY = 0;
     platform::DialogResourceManager resources;
-    std::array<platform::Dialog, 5> dialogs;
+    std::array<platform::Dialog, 6> dialogs;
     std::unique_ptr<platform::VertexBuffer> cursorBuffer;
     Settings chosen;
+    std::optional<Action> waiting;
 };
 
 } // namespace shell

@@ -1,5 +1,9 @@
 #include "Settings.h"
 
+#include "platform/Keys.h"
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -32,6 +36,22 @@ template <class Number> std::optional<Number> Parse(const std::string& text) {
         return std::nullopt;
     }
     return n;
+}
+
+bool SameText(const std::string& a, const char* b) {
+    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+const ActionInfo* ActionOfKey(const std::string& key) {
+    for (const ActionInfo& a : Actions()) {
+        if (key == a.settingsKey) {
+            return &a;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<bool> ParseFlag(const std::string& text) {
@@ -100,9 +120,22 @@ Settings LoadSettings(const std::string& path, std::ostream& report) {
             } else {
                 (key == "invert_mouse" ? s.invertMouse : s.fullscreen) = v;
             }
+        } else if (const ActionInfo* action = ActionOfKey(key)) {
+            Bindings bindings = s.bindings.value_or(Bindings{});
+            if (SameText(value, "None")) {
+                bindings.Unbind(action->action);
+                s.bindings = bindings;
+            } else if (const std::optional<int> code = platform::InputCodeByName(value); !code) {
+                fault("'" + value + "' names no key or mouse button (" + action->label +
+                      " keeps its key; names as input scripts write them: W, Up, LeftShift, Mouse1, ...)");
+            } else if (!bindings.Bind(action->action, *code)) {
+                fault(value + " cannot be bound (" + action->label + " keeps its key)");
+            } else {
+                s.bindings = bindings;
+            }
         } else {
             fault("unknown setting '" + key +
-                  "' (known: volume, mouse_sensitivity, invert_mouse, fullscreen)");
+                  "' (known: volume, mouse_sensitivity, invert_mouse, fullscreen, bind_ACTION)");
         }
     }
     return s;
@@ -124,6 +157,11 @@ std::string SettingsText(const Settings& s) {
     }
     if (s.fullscreen) {
         out << "fullscreen = " << (*s.fullscreen ? 1 : 0) << "\n";
+    }
+    if (s.bindings) {
+        for (const ActionInfo& a : Actions()) {
+            out << a.settingsKey << " = " << SettingsName(s.bindings->Code(a.action)) << "\n";
+        }
     }
     return out.str();
 }

@@ -1,8 +1,10 @@
-// What a player chooses once and keeps: the volume, the mouse's sensitivity and direction, and
-// full screen, in a plain `key = value` file under the user's configuration folder. A line that
-// cannot be used is reported and left out, never fatal; the file is replaced whole, so that a
-// crash while saving leaves the old one.
+// What a player chooses once and keeps: the volume, the mouse's sensitivity and direction, full
+// screen and the keys of play, in a plain `key = value` file under the user's configuration folder. A line
+// that cannot be used is reported and left out, never fatal; the file is replaced whole, so that a crash
+// while saving leaves the old one.
 #pragma once
+
+#include "Bindings.h"
 
 #include <iosfwd>
 #include <optional>
@@ -16,6 +18,9 @@ struct Settings {
     std::optional<float> mouseSensitivity; // 0.1..10, a factor on the mouse's turn
     std::optional<bool> invertMouse;       // up on the mouse looks down
     std::optional<bool> fullscreen;
+    // Every action's key or button, once any `bind_ACTION = NAME` line or the controls dialog
+    // gave one; the lines apply in file order, each moving its code from any action that had it.
+    std::optional<Bindings> bindings;
 
     static constexpr float MinSensitivity = 0.1f, MaxSensitivity = 10.0f;
 
@@ -27,7 +32,8 @@ struct Settings {
 std::string DefaultSettingsPath();
 
 // Reads the file; a missing file gives no settings and no report. Every line it cannot use
-// (no '=', an unknown key, a value that is not a number or is out of its range) goes to
+// (no '=', an unknown key, a value that is not a number or is out of its range, a key name
+// that names no key, or one that cannot be bound, whose action keeps its key) goes to
 // `report` as "PATH:LINE: ..." and is left out; blank lines and lines starting with '#' are
 // skipped.
 Settings LoadSettings(const std::string& path, std::ostream& report);

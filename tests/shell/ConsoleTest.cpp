@@ -219,17 +219,29 @@ TEST_F(ConsoleCommands, EnterRunsTheCommandNotTheDialogBehind) {
     EXPECT_EQ(console().Lines()[4], "") << "and the console hears nothing of it";
 }
 
-TEST(GameKeys, QAndESwitchThePlayersWeaponUnlessTheConsoleIsOpen) {
-    testing_support::GameHarness h;
+TEST(GameKeys, QAndESwitchThePlayersWeaponInPlayUnlessTheConsoleIsOpen) {
     datamod::RegisterObjectFactories();
-    auto* player = dynamic_cast<objects::Player*>(h.world().CreateObject("Player", KindPlayer));
+    testing_support::GameHarness h(0.05);
+    ASSERT_TRUE(h.RunUntil(GameState::Menu));
+    h.game().SetState(GameState::LoadLevel);
+    ASSERT_TRUE(h.RunUntil(GameState::Playing, 3));
+    auto& players = *h.world().Objects(KindPlayer);
+    ASSERT_EQ(players.size(), 1u);
+    auto* player = dynamic_cast<objects::Player*>(players.front().get());
     ASSERT_NE(player, nullptr);
-    h.game().OnKeyboard(platform::Vk::Q, true, false);
+    auto strike = [&](int dik) {
+        h.framework().Dispatch({platform::InputEvent::Type::KeyDown, dik});
+        h.RunFrames(1);
+        h.framework().Dispatch({platform::InputEvent::Type::KeyUp, dik});
+        h.RunFrames(1);
+    };
+    ASSERT_EQ(player->CurrentWeaponName(), "Laser");
+    strike(platform::Dik::Q);
     EXPECT_EQ(player->CurrentWeaponName(), "Bomb");
-    h.game().OnKeyboard(platform::Vk::E, true, false);
+    strike(platform::Dik::E);
     EXPECT_EQ(player->CurrentWeaponName(), "Laser");
     h.game().GetConsole().Toggle();
-    h.game().OnKeyboard(platform::Vk::Q, true, false);
+    strike(platform::Dik::Q);
     EXPECT_EQ(player->CurrentWeaponName(), "Laser");
     EXPECT_EQ(h.game().GetConsole().Lines()[4], "Q");
 }

@@ -81,7 +81,7 @@ class WindowSizes : public ::testing::Test {
         EXPECT_NEAR((t.right - t.left) * 3, (t.bottom - t.top) * 4, 4) << "the picture's own shape";
 
         // Every dialog: inside the window, centred, drawn where its controls are.
-        for (int d : {0, 1, 2, 3}) {
+        for (int d : {0, 1, 2, 3, shell::Menus::ControlsDialog}) {
             SCOPED_TRACE("dialog " + std::to_string(d));
             menus.ShowDialog(d);
             h.device().ForgetDraws();
@@ -89,6 +89,7 @@ class WindowSizes : public ::testing::Test {
             const platform::Dialog& dialog = menus.GetDialog(d);
             platform::Rect all = dialog.Controls().front()->Bounds();
             std::vector<Box> drawn = TexturedQuads(h.device().Draws(), dialog.ControlTexture());
+            platform::Rect buttons{};
             for (const auto& control : dialog.Controls()) {
                 const platform::Rect r = control->Bounds();
                 all = {std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
@@ -96,12 +97,20 @@ class WindowSizes : public ::testing::Test {
                 if (control->Type() != platform::ControlType::Button) {
                     continue;
                 }
-                EXPECT_NEAR(r.left + r.right, size.width, 2) << control->Text() << " centred";
+                buttons =
+                    buttons.right > buttons.left
+                        ? platform::Rect{std::min(buttons.left, r.left), std::min(buttons.top, r.top),
+                                         std::max(buttons.right, r.right), std::max(buttons.bottom, r.bottom)}
+                        : r;
                 const bool found = std::any_of(drawn.begin(), drawn.end(), [&](const Box& b) {
                     return b.left == r.left && b.top == r.top && b.right == r.right && b.bottom == r.bottom;
                 });
                 EXPECT_TRUE(found) << control->Text() << " is drawn where it takes clicks";
             }
+            // The setup's and the options' column of buttons stands in the middle, the numbers beside
+            // their sliders out to the right; every other dialog is centred as a whole.
+            const platform::Rect& centred = d == 1 || d == 3 ? buttons : all;
+            EXPECT_NEAR(centred.left + centred.right, size.width, 2) << "centred";
             EXPECT_GE(all.left, 0);
             EXPECT_GE(all.top, 0);
             EXPECT_LE(all.right, size.width);
