@@ -477,6 +477,7 @@ def third():
     e.append(light(0, f + 7.5, 40, LIGHT_COLORS["light_green"], 260))
     e.append(light(0, f + 5, 43, LIGHT_COLORS["light_violet"], 260))
     e += [light(x, f + 3, 38, LIGHT_COLORS["light_cyan"], 160) for x in (-4, 4)]
+    e.append(light(4, f + 3, 35.5, LIGHT_COLORS["light_red"], 170))  # the guard by the door
     return level_text("Veltrane: the ceiling", b, e, world_light(12, (170, 150, 255)))
 
 
