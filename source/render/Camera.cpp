@@ -1,6 +1,7 @@
 #include "Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace render {
 
@@ -9,11 +10,31 @@ constexpr float HalfPi = 1.5707964f;
 }
 
 Camera::Camera() {
-    projection = platform::MatrixPerspectiveFovLH(fieldOfView, aspect, nearPlane, farPlane);
+    Project();
 }
 
 void Camera::SetAspect(float a) {
     aspect = a;
+    Project();
+}
+
+void Camera::SetHorizontalFieldOfView(std::optional<float> degrees) {
+    horizontalDegrees = degrees;
+    Project();
+}
+
+float Camera::HorizontalDegrees() const {
+    return 2 * std::atan(std::tan(fieldOfView / 2) * aspect) * 180 / platform::Pi;
+}
+
+void Camera::Project() {
+    if (horizontalDegrees) {
+        // The same half-width of the view at unit distance, over the aspect, gives the height.
+        const float halfWidth = std::tan(*horizontalDegrees * platform::Pi / 360);
+        fieldOfView = 2 * std::atan(halfWidth / aspect);
+    } else {
+        fieldOfView = platform::Pi / 4;
+    }
     projection = platform::MatrixPerspectiveFovLH(fieldOfView, aspect, nearPlane, farPlane);
 }
 

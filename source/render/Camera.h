@@ -5,6 +5,8 @@
 #include "objects/GameObject.h"
 #include "platform/Math.h"
 
+#include <optional>
+
 namespace render {
 
 class Camera {
@@ -13,6 +15,12 @@ class Camera {
 
     // Stores the aspect ratio and recomputes the projection.
     void SetAspect(float aspect);
+    // The player's field of view: horizontal degrees at the camera's aspect, kept as the aspect
+    // changes; none is the game's own π/4 from top to bottom. Recomputes the projection.
+    void SetHorizontalFieldOfView(std::optional<float> degrees);
+    std::optional<float> HorizontalFieldOfView() const { return horizontalDegrees; }
+    // The horizontal degrees the view spans now, chosen or not.
+    float HorizontalDegrees() const;
     // Follows the target (nothing without one); mouseDy is this frame's vertical mouse motion.
     void Update(float elapsed, float mouseDy);
 
@@ -30,6 +38,11 @@ class Camera {
     float pitchRate = 0.5f;
     platform::Matrix projection;
     platform::Matrix view = platform::Matrix::Identity();
+
+  private:
+    void Project();
+
+    std::optional<float> horizontalDegrees;
 };
 
 } // namespace render

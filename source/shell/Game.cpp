@@ -314,6 +314,8 @@ void Game::UseSettings(const Settings& chosen, std::string path) {
     if (settings.volume) {
         SoundSystem::Get().SetVolume(static_cast<float>(*settings.volume) / 100.0f);
     }
+    camera.SetHorizontalFieldOfView(settings.fieldOfView ? std::optional<float>(*settings.fieldOfView)
+                                                         : std::nullopt);
 }
 
 void Game::SaveChosenSettings(const Settings& chosen) {

@@ -136,20 +136,27 @@ void Menus::Layout(const platform::BackBufferDesc& desc) {
     }
     button(credit, 18, "Back", c, 650, 250, platform::Vk::Return);
 
+    // Two columns, each slider under its name with its number beside it: the sound, the mouse and
+    // the window on the left, the view on the right; Controls and Back below them.
     platform::Dialog& options = dialogs[3];
-    frame.CentreDialog(634);
+    frame.CentreDialog(522);
+    const int left = 162, right = 542;
     label(options, 19, "Options", c, 0, 250);
-    label(options, 20, "Volume", c, 140, 250);
-    slider(options, VolumeSliderId, c, 172, 250, 0, 100, 80);
-    label(options, VolumeNumberId, "80", c + 260, 172, 60);
-    label(options, 31, "Mouse sensitivity", c - 50, 240, 350);
+    label(options, 20, "Volume", left, 70, 250);
+    slider(options, VolumeSliderId, left, 102, 250, 0, 100, 80);
+    label(options, VolumeNumberId, "80", left + 260, 102, 60);
+    label(options, 31, "Mouse sensitivity", left, 170, 250);
     // Tenths: 1 is 0.1, 100 is 10.
-    slider(options, SensitivitySliderId, c, 272, 250, 1, 100, 10);
-    label(options, SensitivityNumberId, "1.0", c + 260, 272, 60);
-    checkBox(options, InvertMouseId, "Invert mouse", c, 340, 250);
-    checkBox(options, FullScreenId, "Full screen", c, 400, 250);
-    button(options, ControlsId, "Controls", c, 522, 250);
-    button(options, OptionsBackId, "Back", c, 592, 250, platform::Vk::Return);
+    slider(options, SensitivitySliderId, left, 202, 250, 1, 100, 10);
+    label(options, SensitivityNumberId, "1.0", left + 260, 202, 60);
+    checkBox(options, InvertMouseId, "Invert mouse", left, 270, 250);
+    checkBox(options, FullScreenId, "Full screen", left, 330, 250);
+    label(options, 39, "Field of view", right, 70, 250);
+    slider(options, FieldOfViewSliderId, right, 102, 250, Settings::MinFieldOfView, Settings::MaxFieldOfView,
+           90);
+    label(options, FieldOfViewNumberId, "90", right + 260, 102, 60);
+    button(options, ControlsId, "Controls", c, 410, 250);
+    button(options, OptionsBackId, "Back", c, 480, 250, platform::Vk::Return);
     ShowChosenSettings();
 
     // Two columns of six actions, each a label and the button with its key; a line that says what
@@ -253,6 +260,12 @@ void Menus::OnControl(int controlId, platform::Control* control) {
         break;
     case SensitivitySliderId:
         chosen.mouseSensitivity = static_cast<float>(sliderValue()) / 10.0f;
+        ShowChosenSettings();
+        break;
+    case FieldOfViewSliderId:
+        // Seen at once behind the options opened from the pause.
+        chosen.fieldOfView = sliderValue();
+        game.GetCamera().SetHorizontalFieldOfView(static_cast<float>(sliderValue()));
         ShowChosenSettings();
         break;
     case InvertMouseId:
@@ -393,6 +406,16 @@ void Menus::ShowChosenSettings() {
     }
     if (platform::CheckBox* box = options.GetCheckBox(InvertMouseId)) {
         box->SetChecked(chosen.invertMouse.value_or(false));
+    }
+    // Without a choice, the degrees the game's own view spans across this window (which may lie
+    // below the slider's range: the thumb then stands at its end).
+    const int degrees =
+        chosen.fieldOfView.value_or(static_cast<int>(std::lround(game.GetCamera().HorizontalDegrees())));
+    if (platform::Slider* slider = options.GetSlider(FieldOfViewSliderId)) {
+        slider->SetValue(degrees);
+    }
+    if (platform::Static* number = options.GetStatic(FieldOfViewNumberId)) {
+        number->SetText(std::to_string(degrees));
     }
     if (platform::CheckBox* box = options.GetCheckBox(FullScreenId)) {
         const auto* fw = platform::Framework::Current();

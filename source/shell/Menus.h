@@ -26,7 +26,8 @@ class Menus : public platform::DevicePart {
     static constexpr int ResumeId = 25, PauseOptionsId = 26, MainMenuId = 27, PauseQuitId = 28;
     static constexpr int PauseDialog = 4, ControlsDialog = 5;
     static constexpr int VolumeNumberId = 30, SensitivitySliderId = 32, SensitivityNumberId = 33,
-                         InvertMouseId = 34, FullScreenId = 35, OptionsBackId = 24, ControlsId = 36;
+                         InvertMouseId = 34, FullScreenId = 35, OptionsBackId = 24, ControlsId = 36,
+                         FieldOfViewSliderId = 37, FieldOfViewNumberId = 38;
     // The controls dialog: a key button and a label for each action, in the order of Actions().
     static constexpr int ControlsTitleId = 40, ControlsHintId = 41, ControlsDefaultsId = 42,
                          ControlsBackId = 43, FirstActionKeyId = 50, FirstActionLabelId = 70;

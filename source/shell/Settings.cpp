@@ -113,6 +113,13 @@ Settings LoadSettings(const std::string& path, std::ostream& report) {
             } else {
                 s.mouseSensitivity = v;
             }
+        } else if (key == "field_of_view") {
+            const std::optional<int> v = Parse<int>(value);
+            if (!v || *v < Settings::MinFieldOfView || *v > Settings::MaxFieldOfView) {
+                fault("field_of_view must be a whole number of degrees from 60 to 110, not '" + value + "'");
+            } else {
+                s.fieldOfView = v;
+            }
         } else if (key == "invert_mouse" || key == "fullscreen") {
             const std::optional<bool> v = ParseFlag(value);
             if (!v) {
@@ -134,8 +141,9 @@ Settings LoadSettings(const std::string& path, std::ostream& report) {
                 s.bindings = bindings;
             }
         } else {
-            fault("unknown setting '" + key +
-                  "' (known: volume, mouse_sensitivity, invert_mouse, fullscreen, bind_ACTION)");
+            fault(
+                "unknown setting '" + key +
+                "' (known: volume, mouse_sensitivity, invert_mouse, fullscreen, field_of_view, bind_ACTION)");
         }
     }
     return s;
@@ -157,6 +165,9 @@ std::string SettingsText(const Settings& s) {
     }
     if (s.fullscreen) {
         out << "fullscreen = " << (*s.fullscreen ? 1 : 0) << "\n";
+    }
+    if (s.fieldOfView) {
+        out << "field_of_view = " << *s.fieldOfView << "\n";
     }
     if (s.bindings) {
         for (const ActionInfo& a : Actions()) {

@@ -149,10 +149,10 @@ TEST_F(MenusE2E, CreditsAreTextOnAPanelOverTheDimmedTitle) {
 TEST_F(MenusE2E, OptionsShowTheVolumeAtItsStartingValue) {
     platform::Image options = Shot("options");
     ASSERT_FALSE(options.Empty());
-    EXPECT_GT(BrightPixels(options, 387, 207, 637, 249), 80) << "the \"Volume\" label";
-    // The thumb of 80 sits at 387 + 21 + 0.8 * 208 = 574; nothing bright at the far left.
-    EXPECT_GT(BrightPixels(options, 560, 247, 590, 273, 150), 10);
-    EXPECT_EQ(BrightPixels(options, 395, 247, 425, 273, 150), 0);
+    EXPECT_GT(BrightPixels(options, 162, 193, 412, 235), 80) << "the \"Volume\" label";
+    // The thumb of 80 sits at 162 + 21 + 0.8 * 208 = 349; nothing bright at the far left.
+    EXPECT_GT(BrightPixels(options, 335, 233, 365, 259, 150), 10);
+    EXPECT_EQ(BrightPixels(options, 170, 233, 200, 259, 150), 0);
 }
 
 TEST_F(MenusE2E, TheConsoleShowsWhatWasTypedAfterItsPrompt) {

@@ -212,7 +212,7 @@ TEST(WindowSizesWithoutWindowManagerE2E, TheFullScreenBoxKeepsThePictureWhole) {
     // The options' button, then their full-screen box (at 1024 x 768 the frame is the window).
     WriteScript(dir / "script.txt",
                 {Move(50, 512, 631), Line(51, "mouse down left"), Line(52, "mouse up left"),
-                 Move(55, 408, 488), Line(56, "mouse down left"), Line(57, "mouse up left"),
+                 Move(55, 183, 474), Line(56, "mouse down left"), Line(57, "mouse up left"),
                  Line(80, "mouse down left"), Line(81, "mouse up left")});
     e2e::GameLaunch launch;
     launch.screen = e2e::Screen::PrivateXServer;

@@ -54,8 +54,9 @@ TEST_F(Menus, EveryControlOfTheDialogsOnA1024By768BackBuffer) {
         const char* caption;
         int x, y, width, hotKey;
     };
-    // Centred columns: 250 wide at x 387, the credits 800 wide at x 112; every dialog but the main
-    // menu (on the title's lower part) centred from top to bottom. Enter is hot key 13.
+    // Centred columns: 250 wide at x 387, the credits 800 wide at x 112, the options' two at 162
+    // and 542; every dialog but the main menu (on the title's lower part) centred from top to
+    // bottom. Enter is hot key 13.
     const std::vector<Row> dialogs[5] = {
         {{1, B, "Single Player", 387, 470, 250, 13},
          {2, B, "Credits", 387, 540, 250, 0},
@@ -79,17 +80,20 @@ TEST_F(Menus, EveryControlOfTheDialogsOnA1024By768BackBuffer) {
          {17, S, "Input and levels", 112, 516, 800, 0},
          {17, S, "Veltrane team: controls, csg and the three levels", 112, 548, 800, 0},
          {18, B, "Back", 387, 688, 250, 13}},
-        {{19, S, "Options", 387, 67, 250, 0},
-         {20, S, "Volume", 387, 207, 250, 0},
-         {21, L, "0..100=80", 387, 239, 250, 0},
-         {30, S, "80", 647, 239, 60, 0},
-         {31, S, "Mouse sensitivity", 337, 307, 350, 0},
-         {32, L, "1..100=10", 387, 339, 250, 0},
-         {33, S, "1.0", 647, 339, 60, 0},
-         {34, C, "Invert mouse", 387, 407, 250, 0},
-         {35, C, "Full screen", 387, 467, 250, 0},
-         {36, B, "Controls", 387, 589, 250, 0},
-         {24, B, "Back", 387, 659, 250, 13}},
+        {{19, S, "Options", 387, 123, 250, 0},
+         {20, S, "Volume", 162, 193, 250, 0},
+         {21, L, "0..100=80", 162, 225, 250, 0},
+         {30, S, "80", 422, 225, 60, 0},
+         {31, S, "Mouse sensitivity", 162, 293, 250, 0},
+         {32, L, "1..100=10", 162, 325, 250, 0},
+         {33, S, "1.0", 422, 325, 60, 0},
+         {34, C, "Invert mouse", 162, 393, 250, 0},
+         {35, C, "Full screen", 162, 453, 250, 0},
+         {39, S, "Field of view", 542, 193, 250, 0},
+         {37, L, "60..110=60", 542, 225, 250, 0}, // the game's own 58 degrees across 4:3
+         {38, S, "58", 802, 225, 60, 0},
+         {36, B, "Controls", 387, 533, 250, 0},
+         {24, B, "Back", 387, 603, 250, 13}},
         {{29, S, "Paused", 387, 223, 250, 0},
          {25, B, "Resume", 387, 293, 250, 13},
          {26, B, "Options", 387, 363, 250, 0},
