@@ -7,6 +7,7 @@
 #include "ScratchFolder.h"
 
 #include "DataMod/ObjectFactories.h"
+#include "behaviour/Target.h"
 #include "platform/InputEvent.h"
 #include "platform/Keys.h"
 #include "shell/Menus.h"
@@ -38,6 +39,9 @@ bool GivenByTheProjection(const std::string& name) {
 
 std::vector<ViewedFrame> PlayedWithFieldOfView(std::optional<int> fieldOfView) {
     datamod::RegisterObjectFactories();
+    // The turrets share one wander timer for the whole process; each run starts it afresh, as a
+    // run of the program does.
+    behaviour::Target::wanderTimer = 0;
     Settings s;
     s.fieldOfView = fieldOfView;
     testing_support::GameHarness h(0.05);
@@ -85,7 +89,8 @@ bool SameMatrix(const platform::Matrix& a, const platform::Matrix& b) {
 }
 
 TEST(FieldOfViewInPlay, ChangesTheProjectionAndOnlyThat) {
-    const std::vector<ViewedFrame> own = PlayedWithFieldOfView(std::nullopt), wide = PlayedWithFieldOfView(100);
+    const std::vector<ViewedFrame> own = PlayedWithFieldOfView(std::nullopt),
+                                   wide = PlayedWithFieldOfView(100);
     ASSERT_EQ(own.size(), wide.size());
     const float xScale = 1 / std::tan(100 * platform::Pi / 360);
     for (std::size_t f = 0; f < own.size(); ++f) {
