@@ -111,7 +111,7 @@ void Compiler::ReportEntities(const std::string& baseName, const std::vector<Map
 void Compiler::ReportLeak(const std::string& baseName, const std::vector<MapEntity>& entities) {
     const std::string pointFileName = PointFileName(baseName);
     std::string error;
-    const LeakCheck::Result result = LeakCheck::Find(entities);
+    const LeakCheck::Result result = LeakCheck::Find(entities, leakCheckLimit);
     const std::optional<Leak>& leak = result.leak;
     if (!leak) {
         if (!result.complete) {

@@ -2,8 +2,10 @@
 // entities and of leaks, and the exit status.
 #pragma once
 
+#include "LeakCheck.h"
 #include "MapEntity.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -21,6 +23,10 @@ class Compiler {
     // 0 on success, 1 on every failure, 3 after a polygon whose corners cannot be ordered.
     // A lone "--help" or "-h" prints the usage and returns 0.
     int Run(const std::vector<std::string>& arguments);
+
+    // How much space the leak check may cut up before it gives up (LeakCheck::Find); the
+    // compiler's own limit unless set. A fuzzer keeps it small, for speed.
+    void LimitLeakCheck(std::size_t boxes) { leakCheckLimit = boxes; }
 
     // The part of the argument after its last '\' or '/'.
     static std::string BaseName(const std::string& argument);
@@ -47,4 +53,5 @@ class Compiler {
     std::ostream& out;
     std::ostream& err;
     std::filesystem::path directory;
+    std::size_t leakCheckLimit = LeakCheck::boxLimit;
 };

@@ -1,19 +1,21 @@
-// The map reader with the WAD3 reader behind it, as the compiler drives them. The input is a
-// little-endian 32-bit length N, N bytes saved as the archive "fuzz.wad" beside the map, then
-// the map's text (its "wad" pair names fuzz.wad to reach the archive). Whatever the reader
-// accepts is serialized as the compiler would write it.
+// The whole compile, as csg runs it in a designer's folder: the map reader with the WAD3 reader
+// behind it, the writer, the checks of the entities and the leak check with its point file. The
+// input is a little-endian 32-bit length N, N bytes saved as the archive "fuzz.wad" beside the
+// map, then the map's text (its "wad" pair names fuzz.wad to reach the archive). The leak check
+// may cut up only a little space, so that an input takes milliseconds, not seconds.
 #include "FuzzFolder.h"
 
-#include "CWADException.h"
-#include "CmfWriter.h"
-#include "DegeneratePolygonError.h"
-#include "MapReader.h"
+#include "Compiler.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
-#include <string>
-#include <vector>
+
+namespace {
+
+constexpr std::size_t leakCheckLimit = 20'000;
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) {
@@ -27,20 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::filesystem::path& folder = fuzz::FuzzFolder();
     fuzz::WriteWholeFile(folder / "fuzz.wad", data + 4, archiveSize);
-    std::string text(reinterpret_cast<const char*>(data) + 4 + archiveSize, size - 4 - archiveSize);
+    fuzz::WriteWholeFile(folder / "fuzz.map", data + 4 + archiveSize, size - 4 - archiveSize);
 
+    // Every failure is a message and an exit status; anything escaping Run is a fault.
     std::ostringstream out, err;
-    MapReader reader(out, err, {folder, false});
-    std::vector<MapEntity> entities;
-    TextureTable textures;
-    // The compiler reports exactly these two and exits non-zero; anything else escaping is a fault.
-    try {
-        if (reader.LoadText("fuzz.map", std::move(text), entities, textures)) {
-            std::vector<unsigned char> bytes;
-            CmfWriter::Serialize(entities, textures, bytes);
-        }
-    } catch (const CWADException&) {
-    } catch (const DegeneratePolygonError&) {
-    }
+    Compiler compiler(out, err, folder);
+    compiler.LimitLeakCheck(leakCheckLimit);
+    compiler.Run({"fuzz.map"});
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Replays one fuzz target over its seeds and its committed findings (fuzz/findings/NAME), each
-input once: a finding that returns stops the target and fails the replay. The program is the
+input once, and says how many of each it replayed: a finding that returns stops the target and
+fails the replay. The program is the
 target as the tests build it (a plain main that feeds it the files) or as scripts/fuzz builds it
 (libFuzzer, which -runs=0 makes run its corpus once and stop).
 
@@ -29,14 +30,21 @@ def main():
             print(f"replay: no seeds for {args.name}", file=sys.stderr)
             return 1
         inputs = [folder]
-        if os.path.isdir(findings):
+        found = sum(len(files) for _, _, files in os.walk(findings))
+        if found:
             inputs.append(findings)
-        print(f"replay: {args.program} over {count} seeds" + (f" and {findings}" if len(inputs) > 1 else ""),
-              flush=True)
+        print(f"replay: {args.name}: {count} seeds and {found} committed findings ({findings})", flush=True)
         env = dict(os.environ)
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         # Run from the scratch folder: a target may leave files where it runs.
-        return subprocess.run([args.program, "-runs=0", *inputs], cwd=work, env=env).returncode
+        status = subprocess.run([args.program, "-runs=0", *inputs], cwd=work, env=env).returncode
+        if status == 0:
+            print(f"replay: {args.name}: {count + found} inputs replayed ({count} seeds, {found} findings), "
+                  f"none stopped the target", flush=True)
+        else:
+            print(f"replay: {args.name}: stopped (exit status {status}) by one of {count + found} inputs",
+                  flush=True)
+        return status
 
 
 if __name__ == "__main__":

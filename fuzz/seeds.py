@@ -57,6 +57,59 @@ def first_texture(data):
     return b"missing"
 
 
+def box_brush(low, high, texture):
+    """A box brush as editors write it (Valve 220), faces pointing out."""
+    (x0, y0, z0), (x1, y1, z1) = low, high
+    axes = {"x": "[ 0 1 0 0 ] [ 0 0 -1 0 ]", "y": "[ 1 0 0 0 ] [ 0 0 -1 0 ]", "z": "[ 1 0 0 0 ] [ 0 -1 0 0 ]"}
+    faces = [((x0, y0, z0), (x0, y1, z0), (x0, y0, z1), "x"), ((x1, y0, z0), (x1, y0, z1), (x1, y1, z0), "x"),
+             ((x0, y0, z0), (x0, y0, z1), (x1, y0, z0), "y"), ((x0, y1, z0), (x1, y1, z0), (x0, y1, z1), "y"),
+             ((x0, y0, z0), (x1, y0, z0), (x0, y1, z0), "z"), ((x0, y0, z1), (x0, y1, z1), (x1, y0, z1), "z")]
+    lines = ["{"]
+    for a, b, c, axis in faces:
+        points = " ".join("( %g %g %g )" % p for p in (a, b, c))
+        lines.append("%s %s %s 0 1 1" % (points, texture, axes[axis]))
+    return "\n".join(lines + ["}"]) + "\n"
+
+
+def room_maps(texture):
+    """Small maps of our own that take the compile past the reader: a sealed room with a player, a
+    goal, a mistyped class and a doughnut inside a wall, the same room with a hole in a wall (a
+    leak and its point file), and a room of slanted walls."""
+    def room(hole):
+        walls = [((-16, -16, -16), (272, 272, 0)), ((-16, -16, 128), (272, 272, 144)),
+                 ((-16, -16, 0), (0, 272, 128)), ((0, -16, 0), (256, 0, 128)), ((0, 256, 0), (256, 272, 128))]
+        if hole:
+            walls += [((256, -16, 0), (272, 272, 40)), ((256, -16, 56), (272, 272, 128)),
+                      ((256, -16, 40), (272, 120, 56)), ((256, 136, 40), (272, 272, 56))]
+        else:
+            walls.append(((256, -16, 0), (272, 272, 128)))
+        return "".join(box_brush(low, high, texture) for low, high in walls)
+    entities = ('{\n"classname" "player_spawn"\n"origin" "128 128 64"\n}\n'
+                '{\n"classname" "level_end"\n"origin" "200 200 64"\n}\n'
+                '{\n"classname" "turret"\n"origin" "64 64 64"\n}\n'
+                '{\n"classname" "coin"\n"origin" "264 128 64"\n}\n')
+    world = '{\n"classname" "worldspawn"\n"wad" "fuzz.wad"\n'
+    def prism(footprint, z0, z1):
+        """An upright prism over a convex footprint given counter-clockwise seen from above."""
+        tail = " %s [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n" % texture
+        lines = ["{\n"]
+        for (ax, ay), (bx, by) in zip(footprint, footprint[1:] + footprint[:1]):
+            lines.append("( %g %g %g ) ( %g %g %g ) ( %g %g %g )" % (bx, by, z0, ax, ay, z0, ax, ay, z1) + tail)
+        cx, cy = footprint[0]
+        lines.append("( %g %g %g ) ( %g %g %g ) ( %g %g %g )" % (cx, cy + 1, z0, cx, cy, z0, cx + 1, cy, z0) + tail)
+        lines.append("( %g %g %g ) ( %g %g %g ) ( %g %g %g )" % (cx + 1, cy, z1, cx, cy, z1, cx, cy + 1, z1) + tail)
+        return "".join(lines) + "}\n"
+    # A diamond of walls at 45 degrees, 24 units thick, around the spawn.
+    inner, outer = [(256, 0), (0, 256), (-256, 0), (0, -256)], [(280, 0), (0, 280), (-280, 0), (0, -280)]
+    slanted = box_brush((-280, -280, -16), (280, 280, 0), texture) + box_brush((-280, -280, 128), (280, 280, 144), texture)
+    for i in range(4):
+        j = (i + 1) % 4
+        slanted += prism([inner[i], outer[i], outer[j], inner[j]], 0, 128)
+    return {"sealed-room": (world + room(False) + "}\n" + entities).encode(),
+            "leaking-room": (world + room(True) + "}\n" + entities).encode(),
+            "slanted-room": (world + slanted + '}\n{\n"classname" "player_spawn"\n"origin" "0 0 64"\n}\n').encode()}
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -127,6 +180,9 @@ def write_seeds(name, folder, shared=None, levels=None, csg=None, damaged_meshes
                 text2 = re.sub(rb'"wad" "[^"]*"', b'"wad" "fuzz.wad"', text, count=1)
                 label = os.path.basename(m) + "+" + os.path.basename(w)
                 write(label, struct.pack("<I", len(archive)) + archive + text2)
+        archive = compact_wad(read(os.path.join(ROOT, "maps", "veltrane.wad")))
+        for label, text in room_maps(first_texture(archive).decode(errors="replace")).items():
+            write(label + ".map+veltrane.wad", struct.pack("<I", len(archive)) + archive + text)
     elif name == "csg_wad":
         for w in wads(shared):
             archive = compact_wad(read(w))
