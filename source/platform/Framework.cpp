@@ -268,13 +268,23 @@ bool Framework::Step() {
     ++frame;
     UpdateClock();
 
+    // A script's pad events of this frame go to the backend's pad first, and come back with the
+    // window's events.
+    for (auto it = scripted.begin(); it != scripted.end() && it->first <= frame;) {
+        if (IsPadEvent(it->second.type)) {
+            backend->FeedPad(it->second);
+            it = scripted.erase(it);
+        } else {
+            ++it;
+        }
+    }
     std::vector<InputEvent> events;
     bool resized = false;
     backend->PollEvents(events, resized);
     bool replaying = !opts.playInputPath.empty();
     for (const auto& e : events) {
-        // A replay owns the input; only closing the window still counts.
-        if (!replaying || e.type == InputEvent::Type::Quit) {
+        // A replay owns the input; only closing the window, and its own pad, still count.
+        if (!replaying || e.type == InputEvent::Type::Quit || e.fromScript) {
             Dispatch(e);
         }
     }
@@ -580,6 +590,8 @@ void Framework::Dispatch(const InputEvent& e) {
         // Releases happen elsewhere while the window is in the background; forget the keys.
         keys.fill(false);
         mouseButtons.fill(false);
+        pad.axes.fill(0);
+        pad.buttons.fill(false);
         SendMessage(Msg::ActivateApp, 0, 0);
         break;
     case T::FocusGained:
@@ -588,6 +600,32 @@ void Framework::Dispatch(const InputEvent& e) {
         break;
     case T::WindowSize:
         ResizeWindow(e.x, e.y);
+        break;
+    case T::PadAdded:
+        pad = PadState{};
+        pad.connected = true;
+        SendMessage(Msg::PadAdded, 0, 0);
+        break;
+    case T::PadRemoved:
+        if (pad.connected) {
+            pad = PadState{};
+            SendMessage(Msg::PadRemoved, 0, 0);
+        }
+        break;
+    case T::PadAxis:
+        if (pad.connected && e.padControl >= 0 && e.padControl < PadAxis::Count) {
+            pad.axes[e.padControl] = static_cast<std::int16_t>(std::clamp(e.padValue, -32768, 32767));
+            SendMessage(Msg::PadAxis, static_cast<std::uint64_t>(e.padControl), e.padValue);
+        }
+        break;
+    case T::PadButtonDown:
+    case T::PadButtonUp:
+        if (pad.connected && e.padControl >= 0 && e.padControl < PadButton::Count) {
+            const bool down = e.type == T::PadButtonDown;
+            pad.buttons[e.padControl] = down;
+            SendMessage(down ? Msg::PadButtonDown : Msg::PadButtonUp,
+                        static_cast<std::uint64_t>(e.padControl), 0);
+        }
         break;
     case T::Quit:
         Shutdown(0);

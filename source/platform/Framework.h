@@ -8,6 +8,7 @@
 #include "Device.h"
 #include "InputEvent.h"
 #include "Options.h"
+#include "Pad.h"
 #include "Rect.h"
 #include "WindowMessage.h"
 
@@ -131,6 +132,8 @@ class Framework {
     const std::array<bool, 8>& MouseButtons() const { return mouseButtons; }
     // Mouse motion since the last call, then zero.
     void TakeMouseMotion(int& dx, int& dy);
+    // The gamepad plugged in last, as its events left it.
+    const PadState& Pad() const { return pad; }
 
     // Queues an event for the start of a frame (the current one if already past).
     void ScheduleInput(std::uint64_t frame, const InputEvent& e);
@@ -170,6 +173,7 @@ class Framework {
     int fpsFrames = 0;
     std::array<bool, 256> keys{};
     std::array<bool, 8> mouseButtons{};
+    PadState pad;
     int motionX = 0, motionY = 0;
     int cursorX = 0, cursorY = 0;
     bool hasFocus = true;

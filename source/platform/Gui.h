@@ -193,6 +193,9 @@ class Dialog {
     Static* GetStatic(int id) const;
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls; }
     Control* FocusedControl() const { return focused; }
+    // The focus to the next control that takes it (direction 1) or the one before (-1), round
+    // the dialog; to the first (or last) when none has it.
+    void MoveFocus(int direction) { FocusStep(direction); }
 
     // Mouse and keyboard messages; true when the dialog used the message.
     bool MsgProc(const WindowMessage& msg);

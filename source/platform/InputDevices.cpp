@@ -45,6 +45,20 @@ Result MouseDevice::Acquire() {
     return acquired ? Result::Ok : Result::AccessDenied;
 }
 
+Result GamepadDevice::Acquire() {
+    Framework* fw = Framework::Current();
+    acquired = fw && fw->IsActive();
+    return acquired ? Result::Ok : Result::AccessDenied;
+}
+
+Result GamepadDevice::GetState(PadState& state) {
+    if (Result r = FocusCheck(acquired); Failed(r)) {
+        return r;
+    }
+    state = Framework::Current()->Pad();
+    return Result::Ok;
+}
+
 Result MouseDevice::GetState(MouseState& state) {
     if (Result r = FocusCheck(acquired); Failed(r)) {
         return r;

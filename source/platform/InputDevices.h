@@ -1,8 +1,10 @@
-// The keyboard and the mouse as the play frame reads them: the keyboard as 256 scan-code
-// states (0x80 = down), the mouse as relative motion and eight buttons since the last read.
+// The keyboard, the mouse and the gamepad as the play frame reads them: the keyboard as 256
+// scan-code states (0x80 = down), the mouse as relative motion and eight buttons since the last
+// read, the pad as its axes and buttons now.
 // A read fails with AccessDenied while the window has no focus. Reads the current Framework.
 #pragma once
 
+#include "Pad.h"
 #include "Result.h"
 
 #include <cstdint>
@@ -30,6 +32,17 @@ class MouseDevice {
     Result Acquire();
     void Unacquire() { acquired = false; }
     Result GetState(MouseState& state);
+
+  private:
+    bool acquired = false;
+};
+
+class GamepadDevice {
+  public:
+    Result Acquire();
+    void Unacquire() { acquired = false; }
+    // The pad plugged in last; `connected` false when there is none.
+    Result GetState(PadState& state);
 
   private:
     bool acquired = false;

@@ -1,7 +1,9 @@
 #include "InputEvent.h"
 
 #include "Keys.h"
+#include "Pad.h"
 
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -84,6 +86,21 @@ std::string FormatScriptLine(std::uint64_t frame, const InputEvent& e) {
         break;
     case InputEvent::Type::WindowSize:
         s << "window size " << e.x << " " << e.y;
+        break;
+    case InputEvent::Type::PadAdded:
+        s << "pad added";
+        break;
+    case InputEvent::Type::PadRemoved:
+        s << "pad removed";
+        break;
+    case InputEvent::Type::PadAxis:
+        s << "pad axis " << (PadAxisName(e.padControl) ? PadAxisName(e.padControl) : "?") << " "
+          << e.padValue;
+        break;
+    case InputEvent::Type::PadButtonDown:
+    case InputEvent::Type::PadButtonUp:
+        s << "pad button " << (PadButtonName(e.padControl) ? PadButtonName(e.padControl) : "?")
+          << (e.type == InputEvent::Type::PadButtonDown ? " down" : " up");
         break;
     case InputEvent::Type::Quit:
         s << "quit";
@@ -169,6 +186,40 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& out, 
                 return fail("expected 'window size WIDTH HEIGHT' with positive numbers");
             }
             e.type = InputEvent::Type::WindowSize;
+        } else if (what == "pad") {
+            words >> sub;
+            if (sub == "added" || sub == "removed") {
+                e.type = sub == "added" ? InputEvent::Type::PadAdded : InputEvent::Type::PadRemoved;
+            } else if (sub == "axis") {
+                std::string name;
+                long long value = 0;
+                const std::optional<int> axis = words >> name ? PadAxisByName(name) : std::nullopt;
+                if (!axis || !(words >> value)) {
+                    return fail(
+                        "expected 'pad axis NAME VALUE' with NAME leftx, lefty, rightx, righty, lefttrigger "
+                        "or righttrigger");
+                }
+                const bool trigger = *axis == PadAxis::LeftTrigger || *axis == PadAxis::RightTrigger;
+                if (value < (trigger ? 0 : -32768) || value > 32767) {
+                    return fail(std::string("a ") +
+                                (trigger ? "trigger goes from 0" : "stick goes from -32768") + " to 32767");
+                }
+                e.type = InputEvent::Type::PadAxis;
+                e.padControl = *axis;
+                e.padValue = static_cast<int>(value);
+            } else if (sub == "button") {
+                std::string name, state;
+                const std::optional<int> button = words >> name ? PadButtonByName(name) : std::nullopt;
+                if (!button || !(words >> state) || (state != "down" && state != "up")) {
+                    return fail(
+                        "expected 'pad button NAME down' or 'pad button NAME up' with a button's name "
+                        "(a, b, x, y, back, start, leftshoulder, dpup, ...)");
+                }
+                e.type = state == "down" ? InputEvent::Type::PadButtonDown : InputEvent::Type::PadButtonUp;
+                e.padControl = *button;
+            } else {
+                return fail("expected 'pad added', 'pad removed', 'pad axis' or 'pad button'");
+            }
         } else if (what == "quit") {
             e.type = InputEvent::Type::Quit;
         } else {

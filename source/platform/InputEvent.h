@@ -6,6 +6,9 @@
 //   frame 142: mouse down left      frame 143: mouse up right   (left, right, middle, 4..8)
 //   frame 144: wheel 120            frame 150: focus lost        frame 151: focus gained
 //   frame 160: window size 1600 900 (asks the window system for a window of that size)
+//   frame 170: pad added            frame 171: pad axis leftx -32768   frame 172: pad button a down
+//   frame 180: pad button a up      frame 190: pad removed   (a gamepad, by SDL's names of its
+//   axes and buttons, see Pad.h; on the SDL backends fed through a virtual joystick)
 //   frame 200: quit
 // Blank lines and lines starting with '#' are ignored.
 #pragma once
@@ -29,6 +32,11 @@ struct InputEvent {
         FocusLost,
         FocusGained,
         WindowSize,
+        PadAdded,
+        PadRemoved,
+        PadAxis,
+        PadButtonDown,
+        PadButtonUp,
         Quit
     };
     Type type = Type::KeyDown;
@@ -37,7 +45,17 @@ struct InputEvent {
     int y = 0;      // and height
     int button = 0; // 0 left, 1 right, 2 middle, 3..7 further buttons
     int wheel = 0;
+    int padControl = 0; // PadAxis: a platform::PadAxis; PadButtonDown/Up: a platform::PadButton
+    int padValue = 0;   // PadAxis: -32768..32767 for a stick, 0..32767 for a trigger
+    // A pad event that came back from a script's virtual pad: a replay lets it through.
+    bool fromScript = false;
 };
+
+constexpr bool IsPadEvent(InputEvent::Type t) {
+    return t == InputEvent::Type::PadAdded || t == InputEvent::Type::PadRemoved ||
+           t == InputEvent::Type::PadAxis || t == InputEvent::Type::PadButtonDown ||
+           t == InputEvent::Type::PadButtonUp;
+}
 
 struct ScriptedEvent {
     std::uint64_t frame = 0;

@@ -2,6 +2,7 @@
 #include "Game.h"
 
 #include "Input.h"
+#include "PadSticks.h"
 #include "SoundSystem.h"
 #include "objects/Player.h"
 #include "render/SceneRenderer.h"
@@ -283,6 +284,11 @@ void Game::OnKeyboard(int vk, bool down, bool) {
     }
 }
 
+bool Game::OnTheWayIntoPlay() const {
+    return state == GameState::EnterLevelComplete || state == GameState::LevelComplete ||
+           state == GameState::LoadLevel || (state == GameState::Logo && !levelFile.empty());
+}
+
 long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessing) {
     if (msg.id == platform::Msg::MouseMove) {
         menus.SetCursor(static_cast<float>(platform::PointParamX(msg.lparam)),
@@ -291,20 +297,47 @@ long Game::OnMessage(const platform::WindowMessage& msg, bool& noFurtherProcessi
         appInactive = msg.wparam == 0;
         // A player who switches away finds the game waiting, also when they left on the way
         // into play.
-        const bool onTheWayIntoPlay = state == GameState::EnterLevelComplete ||
-                                      state == GameState::LevelComplete || state == GameState::LoadLevel ||
-                                      (state == GameState::Logo && !levelFile.empty());
-        if (appInactive && onTheWayIntoPlay) {
+        if (appInactive && OnTheWayIntoPlay()) {
             pauseWhenPlayStarts = true;
         } else if (appInactive) {
             play.Pause();
         }
     }
+    const bool menusTakeInput = state == GameState::Menu || play.Paused();
+    if (msg.id == platform::Msg::PadAdded) {
+        Trace("controller connected");
+    } else if (msg.id == platform::Msg::PadRemoved) {
+        Trace("controller disconnected");
+        // Pulled out in play, or on the way into it: the player finds the game waiting and
+        // told why.
+        if (state == GameState::Playing || OnTheWayIntoPlay()) {
+            menus.SetPauseNote("Controller disconnected");
+            if (state == GameState::Playing) {
+                play.Pause();
+            } else {
+                pauseWhenPlayStarts = true;
+            }
+        }
+    } else if (msg.id == platform::Msg::PadButtonDown && !console.IsOpen()) {
+        const int button = static_cast<int>(msg.wparam);
+        const bool onPauseMenu = play.Paused() && menus.ActiveDialog() == Menus::PauseDialog;
+        if (menusTakeInput && button == platform::PadButton::Start && onPauseMenu) {
+            play.Resume();
+        } else if (menusTakeInput) {
+            if (!menus.PadButton(button) && button == platform::PadButton::B && onPauseMenu) {
+                play.Resume();
+            }
+        } else if (state == GameState::Playing && button == platform::PadButton::Start) {
+            play.Pause();
+        }
+    } else if (msg.id == platform::Msg::PadAxis && menusTakeInput && !console.IsOpen()) {
+        menus.PadAxis(static_cast<int>(msg.wparam), static_cast<int>(msg.lparam));
+    }
     // While the console is open the keyboard types into it; Enter would otherwise also press
     // the dialog's default button behind it.
     bool keyForConsole =
         console.IsOpen() && (msg.id == platform::Msg::KeyDown || msg.id == platform::Msg::KeyUp);
-    noFurtherProcessing = menus.MsgProc(msg, (state == GameState::Menu || play.Paused()) && !keyForConsole);
+    noFurtherProcessing = menus.MsgProc(msg, menusTakeInput && !keyForConsole);
     return 0;
 }
 
@@ -336,6 +369,18 @@ const Bindings& Game::KeyBindings() const {
 
 float Game::TurnInput(int mouseDx) const {
     return static_cast<float>(mouseDx) * settings.mouseSensitivity.value_or(1.0f);
+}
+
+float Game::PadDeadZone() const {
+    return static_cast<float>(settings.padDeadZone.value_or(Settings::DefaultPadDeadZone)) / 100.0f;
+}
+
+float Game::PadTurnInput(float stickX) const {
+    return StickResponse(stickX, PadDeadZone()) * PadTurnCounts * settings.padSensitivity.value_or(1.0f);
+}
+
+float Game::PadLookInput(float stickY) const {
+    return StickResponse(stickY, PadDeadZone()) * PadLookCounts * settings.padSensitivity.value_or(1.0f);
 }
 
 float Game::LookInput(int mouseDy) const {

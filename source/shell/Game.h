@@ -120,6 +120,12 @@ class Game : public platform::Replaceable<Game> {
     // look's sign flipped for an inverted mouse.
     float TurnInput(int mouseDx) const;
     float LookInput(int mouseDy) const;
+    // The right stick's turn and look this frame in the mouse's counts: past the dead zone, times
+    // the pad's sensitivity; the stick pushed up looks up. The part of a stick's travel that does
+    // nothing, 0..0.5.
+    float PadTurnInput(float stickX) const;
+    float PadLookInput(float stickY) const;
+    float PadDeadZone() const;
     // Full screen or a window from the next frame on (the options' checkbox: the switch
     // rebuilds the dialogs, which must not happen while one of them handles a click).
     void RequestFullScreen(bool fullScreen) { fullScreenWanted = fullScreen; }
@@ -165,6 +171,9 @@ class Game : public platform::Replaceable<Game> {
     particles::LaserManager& RedLasers() { return redLasers; }
 
   private:
+    // The level-complete banner, a level's load, the logo before a level of the player's own: the
+    // next frames of play are coming.
+    bool OnTheWayIntoPlay() const;
     void CursorStep();
     void ForgetRemovedObject(const objects::GameObject& object);
 

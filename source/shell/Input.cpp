@@ -7,6 +7,8 @@ platform::Result Input::Create() {
     keyboard->Acquire();
     mouse = std::make_unique<platform::MouseDevice>();
     mouse->Acquire();
+    gamepad = std::make_unique<platform::GamepadDevice>();
+    gamepad->Acquire();
     return platform::Result::Ok;
 }
 
@@ -17,8 +19,12 @@ void Input::Shutdown() {
     if (mouse) {
         mouse->Unacquire();
     }
+    if (gamepad) {
+        gamepad->Unacquire();
+    }
     keyboard.reset();
     mouse.reset();
+    gamepad.reset();
 }
 
 void Input::DiscardMotion() {
@@ -45,6 +51,13 @@ void Input::Poll() {
         Result r = mouse->GetState(raw);
         if (r != Result::Ok && r != Result::AccessDenied) {
             mouse->Acquire();
+        }
+    }
+    if (gamepad) {
+        padBefore = pad;
+        pad = platform::PadState{};
+        if (Result r = gamepad->GetState(pad); r != Result::Ok && r != Result::AccessDenied) {
+            gamepad->Acquire();
         }
     }
     for (int i = 0; i < platform::Dik::MouseButtons; ++i) {

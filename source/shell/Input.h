@@ -1,12 +1,14 @@
-// The keyboard and the mouse as play reads them: polled once per play frame, with the state
-// of every code (platform::Dik scan codes 0..255, then the mouse buttons from Dik::MouseFirst)
-// at this poll and the last, the edges between them, and the mouse movement of this poll.
+// The keyboard, the mouse and the gamepad as play reads them: polled once per play frame, with
+// the state of every code (platform::Dik scan codes 0..255, then the mouse buttons from
+// Dik::MouseFirst) at this poll and the last, the edges between them, the mouse movement of this
+// poll, and the pad's axes and buttons at this poll and the last.
 #pragma once
 
 #include "platform/InputDevices.h"
 #include "platform/Keys.h"
 #include "platform/Replaceable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -32,14 +34,34 @@ class Input : public platform::Replaceable<Input> {
     bool WasPressed(int code) const { return InRange(code) && (edges[code] & Pressed); }
     bool WasReleased(int code) const { return InRange(code) && (edges[code] & Released); }
 
+    // The pad at this poll: a stick's axis from -1 to 1 (down and right positive), a trigger from
+    // 0 to 1; a button down, or pressed or released since the poll before. A trigger counts as
+    // pulled past half way.
+    bool PadConnected() const { return pad.connected; }
+    float PadAxis(int axis) const { return AxisOf(pad, axis); }
+    bool PadDown(int button) const { return ButtonOf(pad, button); }
+    bool PadPressed(int button) const { return ButtonOf(pad, button) && !ButtonOf(padBefore, button); }
+    bool PadReleased(int button) const { return !ButtonOf(pad, button) && ButtonOf(padBefore, button); }
+    bool TriggerPulled(int axis) const { return AxisOf(pad, axis) > 0.5f && AxisOf(padBefore, axis) <= 0.5f; }
+
     int mouseDx = 0;
     int mouseDy = 0;
 
   private:
     static bool InRange(int code) { return code >= 0 && code < CodeCount; }
+    static float AxisOf(const platform::PadState& s, int axis) {
+        return axis >= 0 && axis < platform::PadAxis::Count
+                   ? std::max(-1.0f, static_cast<float>(s.axes[axis]) / 32767.0f)
+                   : 0.0f;
+    }
+    static bool ButtonOf(const platform::PadState& s, int button) {
+        return button >= 0 && button < platform::PadButton::Count && s.buttons[button];
+    }
 
     std::unique_ptr<platform::KeyboardDevice> keyboard;
     std::unique_ptr<platform::MouseDevice> mouse;
+    std::unique_ptr<platform::GamepadDevice> gamepad;
+    platform::PadState pad, padBefore;
     std::array<std::uint8_t, CodeCount> current{};
     std::array<std::uint8_t, CodeCount> previous{};
     std::array<std::uint8_t, CodeCount> edges{};

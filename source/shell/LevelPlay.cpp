@@ -179,16 +179,37 @@ objects::PlayerControls LevelPlay::PlayerControlsNow() const {
     c.beamPressed = pressed(Action::GravityBeam);
     c.killPressed = DeveloperKeyPressed(platform::Dik::K);
     c.mouseDx = game.TurnInput(input.mouseDx);
+    if (input.PadConnected()) {
+        // The left stick walks past its dead zone, the right one turns; the face and shoulder
+        // buttons and the triggers do what the keys do.
+        namespace PadAxis = platform::PadAxis;
+        namespace PadButton = platform::PadButton;
+        const float deadZone = game.PadDeadZone();
+        const float x = input.PadAxis(PadAxis::LeftX), y = input.PadAxis(PadAxis::LeftY);
+        c.forward = c.forward || y < -deadZone;
+        c.back = c.back || y > deadZone;
+        c.left = c.left || x < -deadZone;
+        c.right = c.right || x > deadZone;
+        c.jump = c.jump || input.PadDown(PadButton::A);
+        c.crouchPressed = c.crouchPressed || input.PadPressed(PadButton::B);
+        c.crouchReleased = c.crouchReleased || input.PadReleased(PadButton::B);
+        c.tutorialPressed = c.tutorialPressed || input.PadPressed(PadButton::Back);
+        c.firePressed = c.firePressed || input.TriggerPulled(PadAxis::RightTrigger);
+        c.beamPressed = c.beamPressed || input.TriggerPulled(PadAxis::LeftTrigger);
+        c.mouseDx += game.PadTurnInput(input.PadAxis(PadAxis::RightX));
+    }
     return c;
 }
 
 void LevelPlay::SwitchWeapons(objects::Player& player) const {
     const Input& input = Input::Get();
     const Bindings& keys = game.KeyBindings();
-    if (input.WasPressed(keys.Code(Action::NextWeapon))) {
+    if (input.WasPressed(keys.Code(Action::NextWeapon)) ||
+        input.PadPressed(platform::PadButton::RightShoulder)) {
         player.SelectNextWeapon();
     }
-    if (input.WasPressed(keys.Code(Action::PreviousWeapon))) {
+    if (input.WasPressed(keys.Code(Action::PreviousWeapon)) ||
+        input.PadPressed(platform::PadButton::LeftShoulder)) {
         player.SelectPreviousWeapon();
     }
 }
@@ -210,7 +231,8 @@ void LevelPlay::UpdatePlaying(double time, float elapsed) {
 void LevelPlay::Update(double time, float elapsed) {
     World& world = World::Get();
     Input& input = Input::Get();
-    game.GetCamera().Update(elapsed, game.LookInput(input.mouseDy));
+    game.GetCamera().Update(elapsed, game.LookInput(input.mouseDy) +
+                                         game.PadLookInput(input.PadAxis(platform::PadAxis::RightY)));
     input.Poll();
     HandInViewer();
     if (GameClock* clock = game.Clock()) {
@@ -334,6 +356,7 @@ void LevelPlay::EndPause() {
     }
     SoundSystem::Get().PauseEffects(false);
     game.GetMenus().ShowDialog(0);
+    game.GetMenus().SetPauseNote("");
 }
 
 } // namespace shell

@@ -6,6 +6,7 @@
 
 #include "platform/Framework.h"
 #include "platform/Keys.h"
+#include "platform/Pad.h"
 #include "platform/ScreenVertex.h"
 
 #include <cmath>
@@ -155,6 +156,13 @@ void Menus::Layout(const platform::BackBufferDesc& desc) {
     slider(options, FieldOfViewSliderId, right, 102, 250, Settings::MinFieldOfView, Settings::MaxFieldOfView,
            90);
     label(options, FieldOfViewNumberId, "90", right + 260, 102, 60);
+    label(options, 49, "Gamepad look", right, 170, 250);
+    slider(options, PadSensitivitySliderId, right, 202, 250, 1, 100, 10); // tenths, as the mouse's
+    label(options, PadSensitivityNumberId, "1.0", right + 260, 202, 60);
+    label(options, 63, "Gamepad dead zone", right, 270, 250);
+    slider(options, PadDeadZoneSliderId, right, 302, 250, 0, Settings::MaxPadDeadZone,
+           Settings::DefaultPadDeadZone);
+    label(options, PadDeadZoneNumberId, "15%", right + 260, 302, 60);
     button(options, ControlsId, "Controls", c, 410, 250);
     button(options, OptionsBackId, "Back", c, 480, 250, platform::Vk::Return);
     ShowChosenSettings();
@@ -182,8 +190,10 @@ void Menus::Layout(const platform::BackBufferDesc& desc) {
     ShowChosenKeys("");
 
     platform::Dialog& pause = dialogs[PauseDialog];
-    frame.CentreDialog(322);
+    frame.CentreDialog(382);
     label(pause, 29, "Paused", c, 0, 250);
+    // Why the game paused, when it paused by itself (a controller pulled out).
+    label(pause, PauseNoteId, pauseNote.c_str(), 312, 340, 400);
     button(pause, ResumeId, "Resume", c, 70, 250, platform::Vk::Return);
     button(pause, PauseOptionsId, "Options", c, 140, 250);
     button(pause, MainMenuId, "Main Menu", c, 210, 250);
@@ -262,6 +272,14 @@ void Menus::OnControl(int controlId, platform::Control* control) {
         chosen.mouseSensitivity = static_cast<float>(sliderValue()) / 10.0f;
         ShowChosenSettings();
         break;
+    case PadSensitivitySliderId:
+        chosen.padSensitivity = static_cast<float>(sliderValue()) / 10.0f;
+        ShowChosenSettings();
+        break;
+    case PadDeadZoneSliderId:
+        chosen.padDeadZone = sliderValue();
+        ShowChosenSettings();
+        break;
     case FieldOfViewSliderId:
         // Seen at once behind the options opened from the pause.
         chosen.fieldOfView = sliderValue();
@@ -321,6 +339,75 @@ bool Menus::Back() {
     }
     game.Trace("dialog " + std::to_string(activeDialog));
     return true;
+}
+
+void Menus::StrikeKey(int vk) {
+    const platform::KeyInfo* key = platform::KeyByVk(vk);
+    const std::int64_t scan = static_cast<std::int64_t>(key ? key->dik : 0) << 16;
+    // The dialog that takes the key takes its release too, whatever the key opened meanwhile.
+    platform::Dialog& dialog = dialogs[activeDialog];
+    dialog.MsgProc({platform::Msg::KeyDown, static_cast<std::uint64_t>(vk), scan});
+    dialog.MsgProc({platform::Msg::KeyUp, static_cast<std::uint64_t>(vk), scan | (1LL << 30)});
+}
+
+bool Menus::PadButton(int button) {
+    using platform::PadButton::A, platform::PadButton::B;
+    namespace Pad = platform::PadButton;
+    if (waiting) {
+        if (button == B) {
+            waiting.reset();
+            ShowChosenKeys("");
+        }
+        return true; // a key is awaited, not a pad's button
+    }
+    switch (button) {
+    // Up and down go from control to control, a slider's too; left and right move its thumb.
+    case Pad::DpadUp:
+        dialogs[activeDialog].MoveFocus(-1);
+        return true;
+    case Pad::DpadDown:
+        dialogs[activeDialog].MoveFocus(+1);
+        return true;
+    case Pad::DpadLeft:
+        StrikeKey(platform::Vk::Left);
+        return true;
+    case Pad::DpadRight:
+        StrikeKey(platform::Vk::Right);
+        return true;
+    case A:
+        StrikeKey(dialogs[activeDialog].FocusedControl() ? platform::Vk::Space : platform::Vk::Return);
+        return true;
+    case B:
+        return Back();
+    default:
+        return false;
+    }
+}
+
+void Menus::PadAxis(int axis, int value) {
+    if (axis != platform::PadAxis::LeftX && axis != platform::PadAxis::LeftY) {
+        return;
+    }
+    // Past half way it pushes; back inside a third of the way it is let go, so that a stick
+    // held near half way does not push again and again.
+    int& pushed = stickDirection[axis == platform::PadAxis::LeftX ? 0 : 1];
+    const int now = value > 16384 ? 1 : value < -16384 ? -1 : std::abs(value) < 10923 ? 0 : pushed;
+    if (now == pushed) {
+        return;
+    }
+    pushed = now;
+    if (now != 0) {
+        namespace Pad = platform::PadButton;
+        PadButton(axis == platform::PadAxis::LeftX ? (now < 0 ? Pad::DpadLeft : Pad::DpadRight)
+                                                   : (now < 0 ? Pad::DpadUp : Pad::DpadDown));
+    }
+}
+
+void Menus::SetPauseNote(const std::string& text) {
+    pauseNote = text;
+    if (platform::Static* note = dialogs[PauseDialog].GetStatic(PauseNoteId)) {
+        note->SetText(text);
+    }
 }
 
 void Menus::ShowChosenKeys(const std::string& hint) {
@@ -406,6 +493,22 @@ void Menus::ShowChosenSettings() {
     }
     if (platform::CheckBox* box = options.GetCheckBox(InvertMouseId)) {
         box->SetChecked(chosen.invertMouse.value_or(false));
+    }
+    const float padSensitivity = chosen.padSensitivity.value_or(1.0f);
+    if (platform::Slider* slider = options.GetSlider(PadSensitivitySliderId)) {
+        slider->SetValue(static_cast<int>(std::lround(padSensitivity * 10.0f)));
+    }
+    if (platform::Static* number = options.GetStatic(PadSensitivityNumberId)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(padSensitivity));
+        number->SetText(text);
+    }
+    const int deadZone = chosen.padDeadZone.value_or(Settings::DefaultPadDeadZone);
+    if (platform::Slider* slider = options.GetSlider(PadDeadZoneSliderId)) {
+        slider->SetValue(deadZone);
+    }
+    if (platform::Static* number = options.GetStatic(PadDeadZoneNumberId)) {
+        number->SetText(std::to_string(deadZone) + "%");
     }
     // Without a choice, the degrees the game's own view spans across this window (which may lie
     // below the slider's range: the thumb then stands at its end).

@@ -27,7 +27,9 @@ class Menus : public platform::DevicePart {
     static constexpr int PauseDialog = 4, ControlsDialog = 5;
     static constexpr int VolumeNumberId = 30, SensitivitySliderId = 32, SensitivityNumberId = 33,
                          InvertMouseId = 34, FullScreenId = 35, OptionsBackId = 24, ControlsId = 36,
-                         FieldOfViewSliderId = 37, FieldOfViewNumberId = 38;
+                         FieldOfViewSliderId = 37, FieldOfViewNumberId = 38, PadSensitivitySliderId = 45,
+                         PadSensitivityNumberId = 46, PadDeadZoneSliderId = 47, PadDeadZoneNumberId = 48,
+                         PauseNoteId = 44;
     // The controls dialog: a key button and a label for each action, in the order of Actions().
     static constexpr int ControlsTitleId = 40, ControlsHintId = 41, ControlsDefaultsId = 42,
                          ControlsBackId = 43, FirstActionKeyId = 50, FirstActionLabelId = 70;
@@ -59,6 +61,14 @@ class Menus : public platform::DevicePart {
     // The action whose key the controls dialog waits for (its next key or mouse button binds it,
     // Escape cancels), if any.
     std::optional<Action> WaitingForKey() const { return waiting; }
+    // The gamepad where the menus take input: the d-pad's up and down move the focus, its left and
+    // right a focused slider's thumb (or the focus), A presses the focused control (or, with none, the dialog's main button), B steps
+    // back as Escape does (and cancels a wait for a key). False when the button does nothing here.
+    bool PadButton(int button);
+    // The left stick as a d-pad: each push past half way moves once.
+    void PadAxis(int axis, int value);
+    // A line under the pause menu's title ("" for none).
+    void SetPauseNote(const std::string& text);
 
     int ActiveDialog() const { return activeDialog; }
     void ShowDialog(int index) { activeDialog = index; }
@@ -81,6 +91,8 @@ class Menus : public platform::DevicePart {
     // message was taken.
     bool TakeKeyForAction(const platform::WindowMessage& msg);
     void BindChosen(int code);
+    // A key struck on the active dialog, as the keyboard would strike it.
+    void StrikeKey(int vk);
     void DrawCursor(platform::Device& device);
 
     Game& game;
@@ -91,6 +103,8 @@ class Menus : public platform::DevicePart {
     std::unique_ptr<platform::VertexBuffer> cursorBuffer;
     Settings chosen;
     std::optional<Action> waiting;
+    std::array<int, 2> stickDirection{}; // the left stick's x and y pushes: -1, 0 or 1
+    std::string pauseNote;
 };
 
 } // namespace shell

@@ -113,6 +113,20 @@ Settings LoadSettings(const std::string& path, std::ostream& report) {
             } else {
                 s.mouseSensitivity = v;
             }
+        } else if (key == "pad_sensitivity") {
+            const std::optional<float> v = Parse<float>(value);
+            if (!v || !std::isfinite(*v) || *v < Settings::MinSensitivity || *v > Settings::MaxSensitivity) {
+                fault("pad_sensitivity must be a number from 0.1 to 10, not '" + value + "'");
+            } else {
+                s.padSensitivity = v;
+            }
+        } else if (key == "pad_dead_zone") {
+            const std::optional<int> v = Parse<int>(value);
+            if (!v || *v < 0 || *v > Settings::MaxPadDeadZone) {
+                fault("pad_dead_zone must be a whole number of percent from 0 to 50, not '" + value + "'");
+            } else {
+                s.padDeadZone = v;
+            }
         } else if (key == "field_of_view") {
             const std::optional<int> v = Parse<int>(value);
             if (!v || *v < Settings::MinFieldOfView || *v > Settings::MaxFieldOfView) {
@@ -141,9 +155,9 @@ Settings LoadSettings(const std::string& path, std::ostream& report) {
                 s.bindings = bindings;
             }
         } else {
-            fault(
-                "unknown setting '" + key +
-                "' (known: volume, mouse_sensitivity, invert_mouse, fullscreen, field_of_view, bind_ACTION)");
+            fault("unknown setting '" + key +
+                  "' (known: volume, mouse_sensitivity, invert_mouse, fullscreen, field_of_view, "
+                  "pad_sensitivity, pad_dead_zone, bind_ACTION)");
         }
     }
     return s;
@@ -168,6 +182,14 @@ std::string SettingsText(const Settings& s) {
     }
     if (s.fieldOfView) {
         out << "field_of_view = " << *s.fieldOfView << "\n";
+    }
+    if (s.padSensitivity) {
+        char number[32];
+        auto [end, ec] = std::to_chars(number, number + sizeof number, *s.padSensitivity);
+        out << "pad_sensitivity = " << std::string(number, ec == std::errc{} ? end : number) << "\n";
+    }
+    if (s.padDeadZone) {
+        out << "pad_dead_zone = " << *s.padDeadZone << "\n";
     }
     if (s.bindings) {
         for (const ActionInfo& a : Actions()) {

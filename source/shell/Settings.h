@@ -18,13 +18,16 @@ struct Settings {
     std::optional<float> mouseSensitivity; // 0.1..10, a factor on the mouse's turn
     std::optional<bool> invertMouse;       // up on the mouse looks down
     std::optional<bool> fullscreen;
-    std::optional<int> fieldOfView; // horizontal degrees at the window's aspect, 60..110
+    std::optional<int> fieldOfView;      // horizontal degrees at the window's aspect, 60..110
+    std::optional<float> padSensitivity; // 0.1..10, a factor on the right stick's turn and look
+    std::optional<int> padDeadZone;      // 0..50: the percent of a stick's travel that does nothing
     // Every action's key or button, once any `bind_ACTION = NAME` line or the controls dialog
     // gave one; the lines apply in file order, each moving its code from any action that had it.
     std::optional<Bindings> bindings;
 
     static constexpr float MinSensitivity = 0.1f, MaxSensitivity = 10.0f;
     static constexpr int MinFieldOfView = 60, MaxFieldOfView = 110;
+    static constexpr int DefaultPadDeadZone = 15, MaxPadDeadZone = 50;
 
     bool operator==(const Settings&) const = default;
 };

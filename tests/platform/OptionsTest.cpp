@@ -4,6 +4,7 @@
 #include "platform/Framework.h"
 #include "platform/InputEvent.h"
 #include "platform/Keys.h"
+#include "platform/Pad.h"
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>
@@ -185,9 +186,15 @@ TEST(InputScript, ReadsEveryEventKind) {
                              "frame 150: focus lost\n"
                              "frame 151: focus gained\n"
                              "frame 160: window size 1600 900\n"
+                             "frame 170: pad added\n"
+                             "frame 171: pad axis leftx -32768\n"
+                             "frame 172: pad axis righttrigger 32767\n"
+                             "frame 173: pad button dpleft down\n"
+                             "frame 174: pad button start up\n"
+                             "frame 175: pad removed\n"
                              "frame 200: quit\n";
     ASSERT_TRUE(platform::ParseInputScript(text, ev, error)) << error;
-    ASSERT_EQ(ev.size(), 12u);
+    ASSERT_EQ(ev.size(), 18u);
     EXPECT_EQ(ev[0].frame, 130u);
     EXPECT_EQ(ev[0].event.type, platform::InputEvent::Type::KeyDown);
     EXPECT_EQ(ev[0].event.key, platform::Dik::Return);
@@ -200,7 +207,18 @@ TEST(InputScript, ReadsEveryEventKind) {
     EXPECT_EQ(ev[10].event.type, platform::InputEvent::Type::WindowSize);
     EXPECT_EQ(ev[10].event.x, 1600);
     EXPECT_EQ(ev[10].event.y, 900);
-    EXPECT_EQ(ev[11].event.type, platform::InputEvent::Type::Quit);
+    using T = platform::InputEvent::Type;
+    EXPECT_EQ(ev[11].event.type, T::PadAdded);
+    EXPECT_EQ(ev[12].event.type, T::PadAxis);
+    EXPECT_EQ(ev[12].event.padControl, platform::PadAxis::LeftX);
+    EXPECT_EQ(ev[12].event.padValue, -32768);
+    EXPECT_EQ(ev[13].event.padControl, platform::PadAxis::RightTrigger);
+    EXPECT_EQ(ev[14].event.type, T::PadButtonDown);
+    EXPECT_EQ(ev[14].event.padControl, platform::PadButton::DpadLeft);
+    EXPECT_EQ(ev[15].event.type, T::PadButtonUp);
+    EXPECT_EQ(ev[15].event.padControl, platform::PadButton::Start);
+    EXPECT_EQ(ev[16].event.type, T::PadRemoved);
+    EXPECT_EQ(ev[17].event.type, T::Quit);
     // Formatting gives lines the parser reads back to the same events.
     std::string again;
     for (const auto& e : ev) {
@@ -226,7 +244,14 @@ TEST(InputScript, NamesTheLineOfAnError) {
                                        "frame x: quit",
                                        "frame 3: window size 0 600",
                                        "frame 3: window size 800",
-                                       "frame 3: window move 1 2"};
+                                       "frame 3: window move 1 2",
+                                       "frame 3: pad axis leftz 5",
+                                       "frame 3: pad axis lefttrigger -1",
+                                       "frame 3: pad axis leftx 32768",
+                                       "frame 3: pad axis leftx",
+                                       "frame 3: pad button q down",
+                                       "frame 3: pad button a held",
+                                       "frame 3: pad wiggle"};
     for (const auto& line : bad) {
         std::vector<platform::ScriptedEvent> ev;
         std::string error;

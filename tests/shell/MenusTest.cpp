@@ -92,13 +92,20 @@ TEST_F(Menus, EveryControlOfTheDialogsOnA1024By768BackBuffer) {
          {39, S, "Field of view", 542, 193, 250, 0},
          {37, L, "60..110=60", 542, 225, 250, 0}, // the game's own 58 degrees across 4:3
          {38, S, "58", 802, 225, 60, 0},
+         {49, S, "Gamepad look", 542, 293, 250, 0},
+         {45, L, "1..100=10", 542, 325, 250, 0},
+         {46, S, "1.0", 802, 325, 60, 0},
+         {63, S, "Gamepad dead zone", 542, 393, 250, 0},
+         {47, L, "0..50=15", 542, 425, 250, 0},
+         {48, S, "15%", 802, 425, 60, 0},
          {36, B, "Controls", 387, 533, 250, 0},
          {24, B, "Back", 387, 603, 250, 13}},
-        {{29, S, "Paused", 387, 223, 250, 0},
-         {25, B, "Resume", 387, 293, 250, 13},
-         {26, B, "Options", 387, 363, 250, 0},
-         {27, B, "Main Menu", 387, 433, 250, 0},
-         {28, B, "Quit", 387, 503, 250, 0}},
+        {{29, S, "Paused", 387, 193, 250, 0},
+         {44, S, "", 312, 533, 400, 0}, // why the game paused by itself, when it did
+         {25, B, "Resume", 387, 263, 250, 13},
+         {26, B, "Options", 387, 333, 250, 0},
+         {27, B, "Main Menu", 387, 403, 250, 0},
+         {28, B, "Quit", 387, 473, 250, 0}},
     };
     for (int d = 0; d < 5; ++d) {
         const auto& controls = h.game().GetMenus().GetDialog(d).Controls();

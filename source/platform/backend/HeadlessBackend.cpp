@@ -25,9 +25,11 @@ class HeadlessBackend : public WindowBackend {
         device->SetKeepDraws(keepDrawRecords);
         return device;
     }
-    void PollEvents(std::vector<InputEvent>&, bool& resized) override {
+    void PollEvents(std::vector<InputEvent>& out, bool& resized) override {
         resized = resizePending;
         resizePending = false;
+        out.insert(out.end(), padEvents.begin(), padEvents.end());
+        padEvents.clear();
     }
     void Swap() override {}
     // Full screen covers the screen; without one it keeps the window's size. The device events
@@ -53,8 +55,14 @@ class HeadlessBackend : public WindowBackend {
     void ShowCursor(bool) override {}
     void WarpCursor(int, int) override {}
     void SetRelativeMouse(bool) override {}
+    // Without SDL the script's pad is the pad: its events come back as they are.
+    void FeedPad(const InputEvent& e) override {
+        padEvents.push_back(e);
+        padEvents.back().fromScript = true;
+    }
 
   private:
+    std::vector<InputEvent> padEvents;
     BackBufferDesc windowSize;
     BackBufferDesc screen;
     bool fullscreen = false;

@@ -3,11 +3,13 @@
 #include "GlDevice.h"
 #include "GlDriverPin.h"
 #include "SdlKeys.h"
+#include "SdlPads.h"
 #include "SurfaceSize.h"
 #include "WindowBackend.h"
 
 #include <SDL.h>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -34,6 +36,7 @@ int ButtonIndex(Uint8 sdlButton) {
 class SdlBackend : public WindowBackend {
   public:
     ~SdlBackend() override {
+        pads.reset();
         if (context) {
             SDL_GL_DeleteContext(context);
         }
@@ -51,6 +54,10 @@ class SdlBackend : public WindowBackend {
             return false;
         }
         started = true;
+        // A pad's events are filtered here by the window's focus, and a script's pad has to be
+        // heard whether the window has it or not.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        pads = std::make_unique<SdlPads>();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -141,6 +148,9 @@ class SdlBackend : public WindowBackend {
                 out.push_back(e);
                 break;
             default:
+                if (pads) {
+                    pads->Translate(ev, (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0, out);
+                }
                 break;
             }
         }
@@ -203,12 +213,19 @@ class SdlBackend : public WindowBackend {
         SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     }
 
+    void FeedPad(const InputEvent& e) override {
+        if (pads) {
+            pads->Feed(e);
+        }
+    }
+
   private:
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool started = false;
     bool relative = false;
     BackBufferDesc reported; // the drawable's size as last reported to the framework
+    std::unique_ptr<SdlPads> pads;
 };
 
 } // namespace

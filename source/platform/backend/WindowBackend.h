@@ -30,6 +30,10 @@ class WindowBackend {
     virtual void ShowCursor(bool show) = 0;
     virtual void WarpCursor(int screenX, int screenY) = 0;
     virtual void SetRelativeMouse(bool on) = 0;
+    // A pad event of an input script: it comes back from a later PollEvents as the pad's own,
+    // marked fromScript (on SDL through a virtual joystick, so SDL's own game controller layer
+    // carries it).
+    virtual void FeedPad(const InputEvent& e) = 0;
 };
 
 std::unique_ptr<WindowBackend> MakeSdlBackend();
