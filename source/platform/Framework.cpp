@@ -395,6 +395,10 @@ void Framework::SetMouseCaptured(bool captured) {
     }
 }
 
+std::string Framework::KeyLabel(int dik) const {
+    return backend ? backend->KeyLabel(dik) : std::string();
+}
+
 void Framework::TakeMouseMotion(int& dx, int& dy) {
     dx = motionX;
     dy = motionY;

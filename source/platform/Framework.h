@@ -132,6 +132,9 @@ class Framework {
     const std::array<bool, 8>& MouseButtons() const { return mouseButtons; }
     // Mouse motion since the last call, then zero.
     void TakeMouseMotion(int& dx, int& dy);
+    // What the keyboard's layout calls the key at a scan code's position ("Z" for W's place on a
+    // French keyboard, "Left Shift"); empty without a window or for a key the layout does not name.
+    std::string KeyLabel(int dik) const;
     // The gamepad plugged in last, as its events left it.
     const PadState& Pad() const { return pad; }
 

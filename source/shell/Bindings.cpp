@@ -1,5 +1,6 @@
 #include "Bindings.h"
 
+#include "platform/Framework.h"
 #include "platform/Keys.h"
 
 #include <cctype>
@@ -79,6 +80,12 @@ std::string SettingsName(int code) {
 std::string DisplayName(int code) {
     if (code == Bindings::Unbound) {
         return "none";
+    }
+    if (const platform::Framework* fw = platform::Framework::Current();
+        fw && code < platform::Dik::KeyboardCount) {
+        if (std::string label = fw->KeyLabel(code); !label.empty()) {
+            return label;
+        }
     }
     // "LeftShift" reads "Left Shift", "Mouse1" "Mouse 1", "Keypad7" "Keypad 7"; "F10" stays.
     const std::string name = platform::InputCodeName(code);

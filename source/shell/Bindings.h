@@ -64,7 +64,8 @@ class Bindings {
 
 // How a code reads in the settings file ("W", "LeftShift", "Mouse1"; "None" for Unbound).
 std::string SettingsName(int code);
-// And how the controls dialog shows it ("W", "Left Shift", "Mouse 1", "none").
+// And how the controls dialog shows it ("W", "Left Shift", "Mouse 1", "none"): a key by the name
+// the keyboard's layout gives it where the window system says, else by its own name spelled out.
 std::string DisplayName(int code);
 
 } // namespace shell

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ TEST(SdlKeys, ScancodesBecomeThePcScanCodeAndVirtualKeyOfTheirPosition) {
         {SDL_SCANCODE_F1, 59, 112},
         {SDL_SCANCODE_F5, 63, 116},
         {SDL_SCANCODE_F10, 68, 121},
+        {SDL_SCANCODE_NUMLOCKCLEAR, 69, 144},
+        {SDL_SCANCODE_SCROLLLOCK, 70, 145},
         {SDL_SCANCODE_KP_7, 71, 103},
         {SDL_SCANCODE_KP_MINUS, 74, 109},
         {SDL_SCANCODE_KP_5, 76, 101},
@@ -132,6 +135,54 @@ TEST(SdlKeys, HeldKeyRepeatsReachTheKeyboardCallback) {
     EXPECT_FALSE(fw.KeyState()[14]);
     fw.Shutdown(0);
     EXPECT_EQ(fw.MainLoop(), 0);
+}
+
+TEST(SdlKeys, EveryKeyOfTheGameHasItsPositionBack) {
+    int keys = 0;
+    for (int dik = 1; dik < platform::Dik::KeyboardCount; ++dik) {
+        if (!platform::KeyByDik(dik)) {
+            continue;
+        }
+        ++keys;
+        const SDL_Scancode scancode = platform::SdlScancodeFromDik(dik);
+        EXPECT_NE(scancode, SDL_SCANCODE_UNKNOWN) << platform::KeyByDik(dik)->name;
+        EXPECT_EQ(platform::DikFromSdlScancode(scancode), dik) << platform::KeyByDik(dik)->name;
+    }
+    EXPECT_GT(keys, 90);
+    EXPECT_EQ(platform::SdlScancodeFromDik(0), SDL_SCANCODE_UNKNOWN);
+    EXPECT_EQ(platform::SdlScancodeFromDik(255), SDL_SCANCODE_UNKNOWN);
+}
+
+// SDL's offscreen driver has no keyboard of its own: its keys are named as on a US layout.
+TEST(SdlKeys, KeysAreLabelledAsTheKeyboardsLayoutNamesThem) {
+    const char* saved = std::getenv("SDL_VIDEODRIVER");
+    const std::string driver = saved ? saved : "";
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    {
+        platform::Framework fw;
+        platform::Options o;
+        o.headless = false;
+        o.width = o.height = 64;
+        ASSERT_EQ(fw.Init(o), 0);
+        ASSERT_TRUE(fw.CreateAppWindow("Veltrane key label test"));
+        namespace Dik = platform::Dik;
+        EXPECT_EQ(fw.KeyLabel(Dik::W), "W");
+        EXPECT_EQ(fw.KeyLabel(Dik::LShift), "Left Shift");
+        EXPECT_EQ(fw.KeyLabel(Dik::Space), "Space");
+        EXPECT_EQ(fw.KeyLabel(platform::KeyByName("Up")->dik), "Up");
+        EXPECT_EQ(fw.KeyLabel(0), "");
+    }
+    if (saved) {
+        ::setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    } else {
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    platform::Framework headless;
+    platform::Options o;
+    o.headless = true;
+    ASSERT_EQ(headless.Init(o), 0);
+    ASSERT_TRUE(headless.CreateAppWindow("t"));
+    EXPECT_EQ(headless.KeyLabel(platform::Dik::W), "") << "without a window system, the game's own names";
 }
 
 } // namespace

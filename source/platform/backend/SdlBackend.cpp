@@ -213,6 +213,15 @@ class SdlBackend : public WindowBackend {
         SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     }
 
+    std::string KeyLabel(int dik) const override {
+        const SDL_Scancode scancode = SdlScancodeFromDik(dik);
+        if (scancode == SDL_SCANCODE_UNKNOWN) {
+            return {};
+        }
+        const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(scancode));
+        return name ? name : "";
+    }
+
     void FeedPad(const InputEvent& e) override {
         if (pads) {
             pads->Feed(e);

@@ -40,6 +40,8 @@ const NamedScancode namedKeys[] = {
     {SDL_SCANCODE_LALT, "LeftAlt"},
     {SDL_SCANCODE_SPACE, "Space"},
     {SDL_SCANCODE_CAPSLOCK, "CapsLock"},
+    {SDL_SCANCODE_NUMLOCKCLEAR, "NumLock"},
+    {SDL_SCANCODE_SCROLLLOCK, "ScrollLock"},
     {SDL_SCANCODE_KP_7, "Keypad7"},
     {SDL_SCANCODE_KP_8, "Keypad8"},
     {SDL_SCANCODE_KP_9, "Keypad9"},
@@ -95,11 +97,25 @@ Table MakeTable() {
     return table;
 }
 
+const Table& TheTable() {
+    static const Table table = MakeTable();
+    return table;
+}
+
 } // namespace
 
 int DikFromSdlScancode(SDL_Scancode scancode) {
-    static const Table table = MakeTable();
-    return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? table[scancode] : 0;
+    return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? TheTable()[scancode] : 0;
+}
+
+SDL_Scancode SdlScancodeFromDik(int dik) {
+    const Table& table = TheTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i] == dik && dik != 0) {
+            return static_cast<SDL_Scancode>(i);
+        }
+    }
+    return SDL_SCANCODE_UNKNOWN;
 }
 
 } // namespace platform

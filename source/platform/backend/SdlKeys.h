@@ -8,5 +8,7 @@ namespace platform {
 
 // The PC scan code of the key; 0 for a key the game's table does not have.
 int DikFromSdlScancode(SDL_Scancode scancode);
+// And back: the key at that position; SDL_SCANCODE_UNKNOWN for a code of none.
+SDL_Scancode SdlScancodeFromDik(int dik);
 
 } // namespace platform

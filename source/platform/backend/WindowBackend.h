@@ -34,6 +34,9 @@ class WindowBackend {
     // marked fromScript (on SDL through a virtual joystick, so SDL's own game controller layer
     // carries it).
     virtual void FeedPad(const InputEvent& e) = 0;
+    // What the keyboard's layout calls the key at a scan code's position ("Z" for W's on a French
+    // keyboard); empty where the backend does not know.
+    virtual std::string KeyLabel(int) const { return {}; }
 };
 
 std::unique_ptr<WindowBackend> MakeSdlBackend();
