@@ -2,6 +2,8 @@
 // material's ambient and diffuse colours, one texture. Objects are lit per pixel; the level's
 // polygons are flat, and directional light on a flat surface is the same at every point, so
 // FlatLighting works it out once per corner and the pixels only fetch the texture.
+// A level with baked light is drawn with BakedLevelLighting instead: the texture times the light
+// atlas times 2 (0.5 in the atlas shows the texture as it is), times the health tint.
 @common
 uniform mat4 g_mWorld;
 uniform mat4 g_mWorldViewProjection;
@@ -67,3 +69,26 @@ pass P0 vertex=Lit fragment=Lit
 
 @technique FlatLighting
 pass P0 vertex=Flat fragment=Flat
+
+@vertex Baked
+out vec2 vUv;
+out vec2 vLightUv;
+void main() {
+    gl_Position = ClipFromD3D(g_mWorldViewProjection * vec4(aPosition, 1.0));
+    vUv = aTexCoord;
+    vLightUv = aTexCoord1;
+}
+
+@fragment Baked
+uniform sampler2D g_LightAtlas;
+uniform vec4 g_LightTint;
+in vec2 vUv;
+in vec2 vLightUv;
+void main() {
+    vec4 texel = MeshTexel(vUv);
+    vec3 light = texture(g_LightAtlas, vLightUv).rgb * 2.0 * g_LightTint.rgb * g_MD.rgb;
+    fragColor = vec4(light * texel.rgb, g_MD.a * texel.a);
+}
+
+@technique BakedLevelLighting
+pass P0 vertex=Baked fragment=Baked

@@ -119,8 +119,10 @@ void Level::Read(const std::vector<std::uint8_t>& bytes) {
 }
 
 void Level::CreateVertexBuffers(platform::Device& device) {
-    for (const LevelPolygon& polygon : WorldPolygons()) {
-        const std::size_t size = polygon.vertices.size() * LevelVertexStride;
+    const objects::LevelView polygons = WorldPolygons();
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const LevelPolygon& polygon = polygons[i];
+        const std::size_t size = polygon.vertices.size() * VertexStride();
         auto buffer = device.CreateVertexBuffer(size, 0, 0, platform::Pool::Managed);
         void* data = nullptr;
         if (!buffer || platform::Failed(buffer->Lock(0, 0, &data))) {
@@ -132,6 +134,12 @@ void Level::CreateVertexBuffers(platform::Device& device) {
                                      v.u, v.v};
             std::memcpy(out, corner, sizeof corner);
             out += sizeof corner;
+            if (light) {
+                const platform::Vec2 atlas = light->AtlasUv(i, {v.x, v.y, v.z});
+                const float place[2] = {atlas.x, atlas.y};
+                std::memcpy(out, place, sizeof place);
+                out += sizeof place;
+            }
         }
         buffer->Unlock();
         vertexBuffers.push_back(std::move(buffer));

@@ -25,6 +25,9 @@ namespace datamod {
 // coordinates, eight floats.
 constexpr unsigned LevelVertexStride = 32;
 constexpr std::uint32_t LevelVertexFvf = platform::Fvf::Xyz | platform::Fvf::Normal | platform::Fvf::Tex1;
+// The same followed by the corner's place in the light atlas, in a level with baked light.
+constexpr unsigned LitLevelVertexStride = 40;
+constexpr std::uint32_t LitLevelVertexFvf = platform::Fvf::Xyz | platform::Fvf::Normal | platform::Fvf::Tex2;
 
 // Gives the texture of an image file name ("wall.png"), owned elsewhere; null when it does not
 // load.
@@ -73,10 +76,14 @@ class Level {
     // (benchmarks compare the two). On after loading.
     void SetIndexUsed(bool used) { indexUsed = used; }
 
-    // One buffer per world polygon, same order; owned by the level.
+    // One buffer per world polygon, same order; owned by the level. Their corners have the
+    // layout of VertexFvf(), VertexStride() bytes each: with baked light, the atlas coordinates
+    // follow the texture coordinates.
     const std::vector<std::unique_ptr<platform::VertexBuffer>>& VertexBuffers() const {
         return vertexBuffers;
     }
+    unsigned VertexStride() const { return light ? LitLevelVertexStride : LevelVertexStride; }
+    std::uint32_t VertexFvf() const { return light ? LitLevelVertexFvf : LevelVertexFvf; }
     // One entry per texture name, same order; owned by the texture cache, null when missing.
     const std::vector<platform::Texture*>& Textures() const { return textures; }
     // The baked light, owned by the level; null when the level is drawn flat-lit.

@@ -182,17 +182,30 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera, co
     if (!level) {
         return;
     }
-    device.SetFvf(datamod::LevelVertexFvf);
+    device.SetFvf(level->VertexFvf());
     const auto& buffers = level->VertexBuffers();
     const auto& textures = level->Textures();
     // The objects drawn after the level keep the effect's own technique.
     const std::string technique = fx->Technique();
-    if (flatLevelLighting) {
+    const datamod::LevelLight* light = level->Light();
+    const bool baked = light && light->Atlas();
+    // The atlas goes with the level: the effect keeps no pointer to it after this draw.
+    const auto restore = [&] {
+        fx->SetTechnique(technique);
+        if (baked) {
+            fx->SetTexture("g_LightAtlas", nullptr);
+        }
+    };
+    if (baked) {
+        fx->SetTechnique(BakedLevelTechnique);
+        fx->SetTexture("g_LightAtlas", light->Atlas());
+        fx->SetVector("g_LightTint", {tint[0], tint[1], tint[2], 1});
+    } else if (flatLevelLighting) {
         fx->SetTechnique(FlatLevelTechnique);
     }
     unsigned passes = 0;
     if (platform::Failed(fx->Begin(&passes))) {
-        fx->SetTechnique(technique);
+        restore();
         return;
     }
     for (unsigned p = 0; p < passes; ++p) {
@@ -202,13 +215,13 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera, co
             auto t = static_cast<std::size_t>(polygon.textureIndex);
             fx->SetTexture("g_MeshTexture", t < textures.size() ? textures[t] : nullptr);
             fx->CommitChanges();
-            device.SetStreamSource(buffers[i].get(), 0, datamod::LevelVertexStride);
+            device.SetStreamSource(buffers[i].get(), 0, level->VertexStride());
             device.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, polygon.vertexCount - 2);
         }
         fx->EndPass();
     }
     fx->End();
-    fx->SetTechnique(technique);
+    restore();
 }
 
 void SceneRenderer::DrawText(platform::Device& device, const SceneText& text) {

@@ -74,6 +74,8 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
     // for less work); off, they are lit per pixel like the objects.
     bool flatLevelLighting = true;
     static constexpr const char* FlatLevelTechnique = "FlatLighting";
+    // A level with baked light: its texture x the atlas x 2 x the tint, whatever the flag above.
+    static constexpr const char* BakedLevelTechnique = "BakedLevelLighting";
     // The score line stands this far from the left and top edges, the doughnut line from the
     // right and top ones; the frame-rate and position lines keep the left margin.
     static constexpr int TextMargin = 20;

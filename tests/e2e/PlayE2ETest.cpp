@@ -88,8 +88,9 @@ bool LaserGreen(int r, int g, int b) {
 bool FireOrange(int r, int g, int b) {
     return r > 200 && g > 100 && b < 140 && r > b + 100;
 }
-bool LockerBlue(int r, int, int b) {
-    return b > r + 35;
+// The yellow of the hazard stripes across the lockers; the floor tiles have none.
+bool HazardYellow(int r, int g, int b) {
+    return r > b + 40 && g > b + 30;
 }
 
 // Where the first level's player starts (its hall stands 20 units up, where the tutorial shows).
@@ -170,12 +171,12 @@ TEST_F(PlayE2E, FromTheWallTheLockersAreTheFloor) {
     platform::Image onFloor = Shot("on_floor"), onWall = Shot("on_wall");
     ASSERT_EQ(onWall.height, 768);
     ASSERT_EQ(onFloor.height, 768);
-    // The bottom of the view between the HUD's panel (lower left) and its hint (lower right).
-    const int band = 680, rows = 768 - band, left = 280, right = 740, pixels = rows * (right - left);
-    EXPECT_GT(CountInRows(onWall, band, 768, LockerBlue, left, right), pixels * 2 / 5)
+    // The bottom of the view between the HUD's panel (lower left) and its hint (lower right). The
+    // level's light colours both alike, so the lockers are told by their stripes.
+    const int band = 680, left = 280, right = 740;
+    EXPECT_GT(CountInRows(onWall, band, 768, HazardYellow, left, right), 200)
         << "the locker wall under the player's feet";
-    EXPECT_LT(CountInRows(onFloor, band, 768, LockerBlue, left, right), pixels / 20)
-        << "the floor tiles before";
+    EXPECT_LT(CountInRows(onFloor, band, 768, HazardYellow, left, right), 20) << "the floor tiles before";
 }
 
 } // namespace

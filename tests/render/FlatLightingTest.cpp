@@ -1,8 +1,10 @@
-// The first level drawn by OpenGL (SDL's offscreen driver when there is no display) with its
-// polygons lit once per corner, as the game draws it, and lit per pixel, as the objects are:
-// the two pictures are the same but for rounding. With VELTRANE_LIGHTING_SHOTS set to a folder,
-// both are saved there.
+// The first level without its baked light, drawn by OpenGL (SDL's offscreen driver when there is no
+// display) with its polygons lit once per corner, as the game draws a level without one, and lit
+// per pixel, as the objects are: the two pictures are the same but for rounding. With
+// VELTRANE_LIGHTING_SHOTS set to a folder, both are saved there.
+#include "GameHarness.h"
 #include "OnScreenPlay.h"
+#include "ScratchFolder.h"
 
 #include "render/SceneRenderer.h"
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using namespace shell;
@@ -23,7 +26,13 @@ constexpr int Width = 1024, Height = 768;
 
 class FlatLighting : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(play.Start(Width, Height, "Veltrane lighting test")); }
+    // The first level without its baked light, which would draw it otherwise whatever the flag.
+    void SetUp() override {
+        std::filesystem::copy_file(testing_support::GameFolder() + "/levels/new_level0.cmf",
+                                   dir / "flat.cmf");
+        ASSERT_TRUE(play.Start(Width, Height, "Veltrane lighting test", (dir / "flat.cmf").string()));
+        ASSERT_EQ(game().Play().CurrentLevel()->Light(), nullptr);
+    }
     void TearDown() override { render::SceneRenderer::Get().flatLevelLighting = true; }
     Game& game() { return play.game(); }
     platform::Image Draw(bool flat, const std::string& name) {
@@ -37,6 +46,7 @@ class FlatLighting : public ::testing::Test {
         return img;
     }
 
+    testing_support::ScratchFolder dir;
     testing_support::OnScreenPlay play;
 };
 

@@ -19,7 +19,9 @@ OnScreenPlay::~OnScreenPlay() {
     }
 }
 
-::testing::AssertionResult OnScreenPlay::Start(int width, int height, const std::string& title) {
+::testing::AssertionResult OnScreenPlay::Start(int width, int height, const std::string& title,
+                                               const std::string& levelPath,
+                                               const std::string& extraMediaRoot) {
     // The game opens real audio with a window; the tests need none and leave no trace of it.
     if (!std::getenv("SDL_AUDIODRIVER")) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -34,7 +36,11 @@ OnScreenPlay::~OnScreenPlay() {
         return ::testing::AssertionFailure() << "the framework did not start";
     }
     started = true;
-    fw.SetMediaSearchRoots({GameFolder()});
+    if (extraMediaRoot.empty()) {
+        fw.SetMediaSearchRoots({GameFolder()});
+    } else {
+        fw.SetMediaSearchRoots({GameFolder(), extraMediaRoot});
+    }
     fw.SetCallbacks(shell::MakeGameCallbacks());
     if (!fw.CreateAppWindow(title)) {
         return ::testing::AssertionFailure() << "no window";
@@ -43,6 +49,9 @@ OnScreenPlay::~OnScreenPlay() {
         return ::testing::AssertionFailure() << "no device";
     }
     game().SelectLevel(0);
+    if (!levelPath.empty()) {
+        game().PlayLevelFile(levelPath);
+    }
     game().SetState(shell::GameState::LoadLevel);
     for (int i = 0; i < 5 && game().State() != shell::GameState::Playing; ++i) {
         fw.Step();

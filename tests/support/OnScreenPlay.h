@@ -23,9 +23,12 @@ class OnScreenPlay {
     OnScreenPlay(const OnScreenPlay&) = delete;
     OnScreenPlay& operator=(const OnScreenPlay&) = delete;
 
-    // Opens a window of the given size and plays up to the first frame of the level; a failure
-    // says which step failed.
-    ::testing::AssertionResult Start(int width, int height, const std::string& title);
+    // Opens a window of the given size and plays up to the first frame of the level (the first
+    // of the game's, or the compiled level at levelPath as with --level); a failure says which
+    // step failed. Media files are looked for in the game's folder, then in extraMediaRoot.
+    ::testing::AssertionResult Start(int width, int height, const std::string& title,
+                                     const std::string& levelPath = {},
+                                     const std::string& extraMediaRoot = {});
 
     shell::Game& game() { return scopedGame.get(); }
     platform::Framework& framework() { return fw; }
