@@ -3,7 +3,8 @@
 // polygons are flat, and directional light on a flat surface is the same at every point, so
 // FlatLighting works it out once per corner and the pixels only fetch the texture.
 // A level with baked light is drawn with BakedLevelLighting instead: the texture times the light
-// atlas times 2 (0.5 in the atlas shows the texture as it is), times the health tint.
+// atlas times 2 (0.5 in the atlas shows the texture as it is), times the health tint; its objects
+// with BasicLightingInBakedLight: lit as ever, times the light of the floor under them x 2.
 @common
 uniform mat4 g_mWorld;
 uniform mat4 g_mWorldViewProjection;
@@ -92,3 +93,16 @@ void main() {
 
 @technique BakedLevelLighting
 pass P0 vertex=Baked fragment=Baked
+
+@fragment LitPlaced
+uniform vec4 g_PlaceLight;
+in vec3 vNormal;
+in vec2 vUv;
+void main() {
+    vec4 texel = MeshTexel(vUv);
+    vec3 light = Lighting(normalize(vNormal)) * g_PlaceLight.rgb * 2.0;
+    fragColor = vec4(light * texel.rgb, g_MD.a * texel.a);
+}
+
+@technique BasicLightingInBakedLight
+pass P0 vertex=Lit fragment=LitPlaced

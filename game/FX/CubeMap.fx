@@ -1,4 +1,6 @@
-// Doughnuts and crates: the basic lighting with the night city reflected from a cube map.
+// Doughnuts and crates: the basic lighting with the night city reflected from a cube map. In a
+// level with baked light (CubeMapLightingInBakedLight) the light of the floor under the object
+// x 2 scales the lighting, and dims the reflection where it is dark.
 @common
 uniform mat4 g_mWorld;
 uniform mat4 g_mWorldView;
@@ -45,3 +47,26 @@ void main() {
 
 @technique CubeMapLighting
 pass P0 vertex=Reflect fragment=Reflect
+
+@fragment ReflectPlaced
+uniform vec4 g_PlaceLight;
+in vec3 vNormal;
+in vec3 vViewNormal;
+in vec3 vViewPos;
+in vec2 vUv;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 place = g_PlaceLight.rgb * 2.0;
+    vec3 light = g_LA.rgb * g_MA.rgb;
+    for (int i = 0; i < 3; ++i) {
+        light += g_MD.rgb * g_LDiff[i].rgb * max(dot(n, normalize(g_LDir[i])), 0.0);
+    }
+    vec4 texel = textureSize(g_MeshTexture, 0).x == 0 ? vec4(1.0) : texture(g_MeshTexture, vUv);
+    vec3 r = reflect(normalize(vViewPos), normalize(vViewNormal));
+    vec3 env = texture(g_CubeMapTexture, r).rgb * min(place, vec3(1.0));
+    float fresnel = 0.15 + 0.45 * pow(1.0 - max(dot(-normalize(vViewPos), normalize(vViewNormal)), 0.0), 3.0);
+    fragColor = vec4(mix(light * place * texel.rgb, env, fresnel), g_MD.a * texel.a);
+}
+
+@technique CubeMapLightingInBakedLight
+pass P0 vertex=Reflect fragment=ReflectPlaced

@@ -1,6 +1,7 @@
 #include "LevelLight.h"
 
 #include "levelfile/FormatError.h"
+#include "levelfile/HalfFloat.h"
 #include "levelfile/Sha256.h"
 
 #include "platform/DisplayPath.h"
@@ -56,6 +57,17 @@ std::optional<std::string> AtlasFault(const levelfile::LitFile& lit) {
     return std::nullopt;
 }
 
+// Over every luxel of the atlas once (the little space packing leaves between rectangles is
+// dark and counts too): a light file with many faces over one large rectangle costs no more.
+platform::Vec3 MeanOfAtlas(const levelfile::LitFile& lit) {
+    double sum[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < lit.atlas.size(); ++i) {
+        sum[i % 3] += levelfile::HalfToFloat(lit.atlas[i]);
+    }
+    const double n = static_cast<double>(lit.atlas.size() / 3);
+    return {static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n)};
+}
+
 } // namespace
 
 std::string LightFileFor(const std::string& levelPath) {
@@ -101,6 +113,7 @@ std::unique_ptr<LevelLight> LevelLight::FromBytes(const std::string& lightPath,
         SayUnused(lightPath, *fault);
         return nullptr;
     }
+    light->meanLight = MeanOfAtlas(light->lit);
     if (device) {
         const levelfile::LitFile& lit = light->lit;
         light->atlas = device->CreateHalfFloatTexture(static_cast<int>(lit.atlasWidth),

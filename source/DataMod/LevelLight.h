@@ -49,10 +49,14 @@ class LevelLight {
     // texture as it is.
     platform::Vec3 LightAt(std::size_t polygon, const platform::Vec3& point) const;
 
+    // The mean light of the atlas's luxels.
+    platform::Vec3 MeanLight() const { return meanLight; }
+
   private:
     LevelLight() = default;
 
     levelfile::LitFile lit;
+    platform::Vec3 meanLight;
     std::unique_ptr<platform::Texture> atlas;
 };
 

@@ -1,5 +1,7 @@
 #include "SceneRenderer.h"
 
+#include "ObjectLight.h"
+
 #include "DataMod/Level.h"
 #include "objects/World.h"
 
@@ -19,6 +21,10 @@ const char* const files[EffectCount] = {"FX\\BasicLighting.fx", "FX\\CubeMap.fx"
                                         "FX\\Particle.fx", "FX\\Goal.fx"};
 const char* const techniques[EffectCount] = {"BasicLighting", "CubeMapLighting", "GlowLighting",
                                              "DrawParticle", "GoalLighting"};
+// What each effect draws objects with in a level with baked light (none for the particles).
+const char* const bakedTechniques[EffectCount] = {"BasicLightingInBakedLight", "CubeMapLightingInBakedLight",
+                                                  "GlowLightingInBakedLight", nullptr,
+                                                  "GoalLightingInBakedLight"};
 
 std::string Resolve(const std::string& name) {
     std::string found;
@@ -161,13 +167,42 @@ void SceneRenderer::Render(platform::Device& device, double time, float, const C
     device.SetTransform(platform::TransformType::Projection, camera.projection);
     SetLights();
     DrawLevel(device, camera, level);
+    DrawObjects(device, time, camera, level, world);
+    DrawText(device, text);
+}
+
+void SceneRenderer::DrawObjects(platform::Device& device, double time, const Camera& camera,
+                                const datamod::Level* level, objects::World& world) {
+    const bool baked = level && level->Light() && level->Light()->Atlas();
+    // In baked light each effect draws its objects with its variant that takes the light they
+    // stand in, and goes back to its own technique after.
+    std::array<std::string, EffectCount> own;
+    if (baked) {
+        for (int i = 0; i < EffectCount; ++i) {
+            if (effects[i] && bakedTechniques[i]) {
+                own[i] = effects[i]->Technique();
+                effects[i]->SetTechnique(bakedTechniques[i]);
+            }
+        }
+    }
     for (int kind :
          {objects::KindEnemy, objects::KindCoin, objects::KindBomb, objects::KindGoal, objects::KindBlast}) {
         for (auto& object : *world.Objects(kind)) {
-            object->Render(device, time, EffectFor(object->effect), camera.view, camera.projection);
+            platform::Effect* fx = EffectFor(object->effect);
+            if (baked && fx) {
+                // A blast is a light of its own; it takes none from the floor.
+                const platform::Vec3 l = kind == objects::KindBlast ? platform::Vec3{0.5f, 0.5f, 0.5f}
+                                                                    : LightUnder(*level, object->position);
+                fx->SetVector("g_PlaceLight", {l.x, l.y, l.z, 1});
+            }
+            object->Render(device, time, fx, camera.view, camera.projection);
         }
     }
-    DrawText(device, text);
+    for (int i = 0; i < EffectCount; ++i) {
+        if (!own[i].empty()) {
+            effects[i]->SetTechnique(own[i]);
+        }
+    }
 }
 
 void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera, const datamod::Level* level) {

@@ -90,6 +90,9 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
   private:
     void SetLights();
     void DrawLevel(platform::Device& device, const Camera& camera, const datamod::Level* level);
+    // The World's objects; in a level with baked light each lit by the light it stands in.
+    void DrawObjects(platform::Device& device, double time, const Camera& camera, const datamod::Level* level,
+                     objects::World& world);
     void DrawText(platform::Device& device, const SceneText& text);
     void DrawTally(platform::Device& device, const SceneText& text);
 
