@@ -3,8 +3,9 @@
 // polygons are flat, and directional light on a flat surface is the same at every point, so
 // FlatLighting works it out once per corner and the pixels only fetch the texture.
 // A level with baked light is drawn with BakedLevelLighting instead: the texture times the light
-// atlas times 2 (0.5 in the atlas shows the texture as it is), times the health tint; its objects
-// with BasicLightingInBakedLight: lit as ever, times the light of the floor under them x 2.
+// atlas times 2 (0.5 in the atlas shows the texture as it is) with the lights of bursts added,
+// times the health tint; its objects with BasicLightingInBakedLight: lit as ever, times the light
+// of the floor under them x 2.
 @common
 uniform mat4 g_mWorld;
 uniform mat4 g_mWorldViewProjection;
@@ -27,6 +28,24 @@ vec3 Lighting(vec3 n) {
     vec3 light = g_LA.rgb * g_MA.rgb;
     for (int i = 0; i < 3; ++i) {
         light += g_MD.rgb * g_LDiff[i].rgb * max(dot(n, normalize(g_LDir[i])), 0.0);
+    }
+    return light;
+}
+
+// The short lights of bursts (blasts, laser hits) that reach a polygon of a level with baked
+// light: each position with 1 / its reach squared in w (its light fades to nothing there), and
+// its colour as it is now. Only the lights on the polygon's front side are handed over.
+uniform vec4 g_BurstPosition[8];
+uniform vec4 g_BurstColor[8];
+
+// The first `count` of them at a point; `count` is a constant in every caller, so the loop is laid
+// out for exactly that many (a loop of a length known only when drawing costs as much as eight).
+vec3 BurstLight(vec3 position, int count) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < count; ++i) {
+        vec3 toLight = g_BurstPosition[i].xyz - position;
+        float fade = max(1.0 - dot(toLight, toLight) * g_BurstPosition[i].w, 0.0);
+        light += g_BurstColor[i].rgb * (2.0 * fade * fade);
     }
     return light;
 }
@@ -93,6 +112,79 @@ void main() {
 
 @technique BakedLevelLighting
 pass P0 vertex=Baked fragment=Baked
+
+// The polygons within reach of the lights of bursts: one technique for each number of lights a
+// polygon may take (the lights it has, the rest without colour).
+@vertex BakedBursts
+out vec3 vPosition;
+out vec2 vUv;
+out vec2 vLightUv;
+void main() {
+    gl_Position = ClipFromD3D(g_mWorldViewProjection * vec4(aPosition, 1.0));
+    vPosition = (g_mWorld * vec4(aPosition, 1.0)).xyz;
+    vUv = aTexCoord;
+    vLightUv = aTexCoord1;
+}
+
+@fragment BakedBursts1
+uniform sampler2D g_LightAtlas;
+uniform vec4 g_LightTint;
+in vec3 vPosition;
+in vec2 vUv;
+in vec2 vLightUv;
+void main() {
+    vec4 texel = MeshTexel(vUv);
+    vec3 light = texture(g_LightAtlas, vLightUv).rgb * 2.0 + BurstLight(vPosition, 1);
+    fragColor = vec4(light * g_LightTint.rgb * g_MD.rgb * texel.rgb, g_MD.a * texel.a);
+}
+
+@fragment BakedBursts2
+uniform sampler2D g_LightAtlas;
+uniform vec4 g_LightTint;
+in vec3 vPosition;
+in vec2 vUv;
+in vec2 vLightUv;
+void main() {
+    vec4 texel = MeshTexel(vUv);
+    vec3 light = texture(g_LightAtlas, vLightUv).rgb * 2.0 + BurstLight(vPosition, 2);
+    fragColor = vec4(light * g_LightTint.rgb * g_MD.rgb * texel.rgb, g_MD.a * texel.a);
+}
+
+@fragment BakedBursts4
+uniform sampler2D g_LightAtlas;
+uniform vec4 g_LightTint;
+in vec3 vPosition;
+in vec2 vUv;
+in vec2 vLightUv;
+void main() {
+    vec4 texel = MeshTexel(vUv);
+    vec3 light = texture(g_LightAtlas, vLightUv).rgb * 2.0 + BurstLight(vPosition, 4);
+    fragColor = vec4(light * g_LightTint.rgb * g_MD.rgb * texel.rgb, g_MD.a * texel.a);
+}
+
+@fragment BakedBursts8
+uniform sampler2D g_LightAtlas;
+uniform vec4 g_LightTint;
+in vec3 vPosition;
+in vec2 vUv;
+in vec2 vLightUv;
+void main() {
+    vec4 texel = MeshTexel(vUv);
+    vec3 light = texture(g_LightAtlas, vLightUv).rgb * 2.0 + BurstLight(vPosition, 8);
+    fragColor = vec4(light * g_LightTint.rgb * g_MD.rgb * texel.rgb, g_MD.a * texel.a);
+}
+
+@technique BakedLevelLightingBursts1
+pass P0 vertex=BakedBursts fragment=BakedBursts1
+
+@technique BakedLevelLightingBursts2
+pass P0 vertex=BakedBursts fragment=BakedBursts2
+
+@technique BakedLevelLightingBursts4
+pass P0 vertex=BakedBursts fragment=BakedBursts4
+
+@technique BakedLevelLightingBursts8
+pass P0 vertex=BakedBursts fragment=BakedBursts8
 
 @fragment LitPlaced
 uniform vec4 g_PlaceLight;

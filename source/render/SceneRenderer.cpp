@@ -9,8 +9,10 @@
 #include "platform/Framework.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace render {
@@ -166,7 +168,7 @@ void SceneRenderer::Render(platform::Device& device, double time, float, const C
     device.SetTransform(platform::TransformType::View, camera.view);
     device.SetTransform(platform::TransformType::Projection, camera.projection);
     SetLights();
-    DrawLevel(device, camera, level);
+    DrawLevel(device, time, camera, level);
     DrawObjects(device, time, camera, level, world);
     DrawText(device, text);
 }
@@ -205,7 +207,8 @@ void SceneRenderer::DrawObjects(platform::Device& device, double time, const Cam
     }
 }
 
-void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera, const datamod::Level* level) {
+void SceneRenderer::DrawLevel(platform::Device& device, double time, const Camera& camera,
+                              const datamod::Level* level) {
     platform::Effect* fx = effects[EffectBasic].get();
     if (!fx) {
         return;
@@ -218,45 +221,120 @@ void SceneRenderer::DrawLevel(platform::Device& device, const Camera& camera, co
         return;
     }
     device.SetFvf(level->VertexFvf());
-    const auto& buffers = level->VertexBuffers();
-    const auto& textures = level->Textures();
     // The objects drawn after the level keep the effect's own technique.
     const std::string technique = fx->Technique();
     const datamod::LevelLight* light = level->Light();
-    const bool baked = light && light->Atlas();
-    // The atlas goes with the level: the effect keeps no pointer to it after this draw.
-    const auto restore = [&] {
-        fx->SetTechnique(technique);
-        if (baked) {
-            fx->SetTexture("g_LightAtlas", nullptr);
+    if (!light || !light->Atlas()) {
+        if (flatLevelLighting) {
+            fx->SetTechnique(FlatLevelTechnique);
         }
-    };
-    if (baked) {
-        fx->SetTechnique(BakedLevelTechnique);
-        fx->SetTexture("g_LightAtlas", light->Atlas());
-        fx->SetVector("g_LightTint", {tint[0], tint[1], tint[2], 1});
-    } else if (flatLevelLighting) {
-        fx->SetTechnique(FlatLevelTechnique);
+        DrawPolygons(device, *fx, *level, {});
+        fx->SetTechnique(technique);
+        return;
     }
+    fx->SetTexture("g_LightAtlas", light->Atlas());
+    fx->SetVector("g_LightTint", {tint[0], tint[1], tint[2], 1});
+    std::array<platform::Vec4, BurstLights::Max> positions{}, colours{};
+    const int count = bursts.Gather(time, positions, colours);
+    // Only the polygons a burst's light reaches pay for it, each for the lights that reach it,
+    // with the technique that adds them.
+    std::vector<std::uint8_t> reached;
+    if (count > 0) {
+        reached = PolygonsReached(*level, std::span(positions).first(static_cast<std::size_t>(count)));
+    }
+    // The lit polygons first: bursts happen near the player, and what is drawn near first
+    // spares the pixels behind it their shading. Each is drawn with the technique made for as many
+    // lights as reach it, or the next larger one.
+    for (int lights : {1, 2, 4, 8}) {
+        if (count == 0) {
+            break; // none reached
+        }
+        fx->SetTechnique(std::string(BakedBurstTechnique) + std::to_string(lights));
+        DrawPolygons(device, *fx, *level, [&](std::size_t i) {
+            const int reaching = std::popcount(reached[i]);
+            if (reaching == 0 || reaching > lights || reaching * 2 <= lights) {
+                return false;
+            }
+            // The lights of this polygon, each position with 1 / its reach squared in w; the
+            // rest without colour.
+            std::array<platform::Vec4, BurstLights::Max> at{}, colour{};
+            int n = 0;
+            for (int k = 0; k < count; ++k) {
+                if (reached[i] & (1u << k)) {
+                    const platform::Vec4& p = positions[static_cast<std::size_t>(k)];
+                    at[static_cast<std::size_t>(n)] = {p.x, p.y, p.z, 1 / (p.w * p.w)};
+                    colour[static_cast<std::size_t>(n++)] = colours[static_cast<std::size_t>(k)];
+                }
+            }
+            fx->SetValue("g_BurstPosition", at.data(), sizeof at);
+            fx->SetValue("g_BurstColor", colour.data(), sizeof colour);
+            return true;
+        });
+    }
+    fx->SetTechnique(BakedLevelTechnique);
+    DrawPolygons(device, *fx, *level, [&](std::size_t i) { return reached.empty() || reached[i] == 0; });
+    fx->SetTechnique(technique);
+    // The atlas goes with the level: the effect keeps no pointer to it after this draw.
+    fx->SetTexture("g_LightAtlas", nullptr);
+}
+
+void SceneRenderer::DrawPolygons(platform::Device& device, platform::Effect& fx, const datamod::Level& level,
+                                 const std::function<bool(std::size_t)>& drawn) {
+    const auto& buffers = level.VertexBuffers();
+    const auto& textures = level.Textures();
     unsigned passes = 0;
-    if (platform::Failed(fx->Begin(&passes))) {
-        restore();
+    if (platform::Failed(fx.Begin(&passes))) {
         return;
     }
     for (unsigned p = 0; p < passes; ++p) {
-        fx->BeginPass(p);
+        fx.BeginPass(p);
         for (std::size_t i = 0; i < buffers.size(); ++i) {
-            const objects::LevelPolygon& polygon = level->WorldPolygon(i);
+            if (drawn && !drawn(i)) {
+                continue;
+            }
+            const objects::LevelPolygon& polygon = level.WorldPolygon(i);
             auto t = static_cast<std::size_t>(polygon.textureIndex);
-            fx->SetTexture("g_MeshTexture", t < textures.size() ? textures[t] : nullptr);
-            fx->CommitChanges();
-            device.SetStreamSource(buffers[i].get(), 0, level->VertexStride());
+            fx.SetTexture("g_MeshTexture", t < textures.size() ? textures[t] : nullptr);
+            fx.CommitChanges();
+            device.SetStreamSource(buffers[i].get(), 0, level.VertexStride());
             device.DrawPrimitive(platform::PrimitiveType::TriangleFan, 0, polygon.vertexCount - 2);
         }
-        fx->EndPass();
+        fx.EndPass();
     }
-    fx->End();
-    restore();
+    fx.End();
+}
+
+std::vector<std::uint8_t> SceneRenderer::PolygonsReached(const datamod::Level& level,
+                                                         std::span<const platform::Vec4> lights) {
+    std::vector<std::uint8_t> reached(level.WorldPolygonCount(), 0);
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        const auto& corners = level.WorldPolygon(i).vertices;
+        if (corners.empty()) {
+            continue;
+        }
+        platform::Vec3 lo{corners[0].x, corners[0].y, corners[0].z}, hi = lo;
+        for (const objects::LevelVertex& v : corners) {
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+        const std::array<float, 4>& plane = level.WorldPolygon(i).plane;
+        for (std::size_t k = 0; k < lights.size() && k < 8; ++k) {
+            const platform::Vec4& l = lights[k];
+            // A light behind the polygon lights its other side, not this one; a hit on the
+            // polygon itself lights it.
+            if (plane[0] * l.x + plane[1] * l.y + plane[2] * l.z + plane[3] < -BurstBehindTolerance) {
+                continue;
+            }
+            // From the light to the nearest point of the polygon's box.
+            const platform::Vec3 d{std::max({lo.x - l.x, 0.0f, l.x - hi.x}),
+                                   std::max({lo.y - l.y, 0.0f, l.y - hi.y}),
+                                   std::max({lo.z - l.z, 0.0f, l.z - hi.z})};
+            if (platform::LengthSq(d) < l.w * l.w) {
+                reached[i] = static_cast<std::uint8_t>(reached[i] | (1u << k));
+            }
+        }
+    }
+    return reached;
 }
 
 void SceneRenderer::DrawText(platform::Device& device, const SceneText& text) {

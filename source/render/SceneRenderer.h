@@ -4,6 +4,7 @@
 // on its panel. Effects, the cube map and the panel live from device creation to destruction.
 #pragma once
 
+#include "BurstLights.h"
 #include "Camera.h"
 #include "ScreenPanel.h"
 
@@ -14,7 +15,11 @@
 #include "platform/Replaceable.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace datamod {
 class Level;
@@ -64,6 +69,9 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
     platform::Effect* EffectFor(objects::ObjectEffect kind) const;
     platform::Texture* CubeMap() const { return cubeMap.get(); }
 
+    // The lights of bursts, which light the walls of a level with baked light; the game adds
+    // them as bursts happen.
+    BurstLights bursts;
     // The lights' colour factor, set with the lights each frame: (1, h, h, 1) for the first
     // player's health h / 100, so the scene reddens as the player weakens; kept while no player.
     std::array<float, 4> tint{1, 1, 1, 1};
@@ -74,8 +82,14 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
     // for less work); off, they are lit per pixel like the objects.
     bool flatLevelLighting = true;
     static constexpr const char* FlatLevelTechnique = "FlatLighting";
-    // A level with baked light: its texture x the atlas x 2 x the tint, whatever the flag above.
+    // A level with baked light: its texture x the atlas x 2 x the tint, whatever the flag above;
+    // the polygons that the light of a burst reaches with that light added.
     static constexpr const char* BakedLevelTechnique = "BakedLevelLighting";
+    // Followed by 1, 2, 4 or 8: the most lights it adds.
+    static constexpr const char* BakedBurstTechnique = "BakedLevelLightingBursts";
+    // How far (world units) behind a polygon's plane a burst's light may lie and still light it:
+    // a laser's hit lies on the wall it hits.
+    static constexpr float BurstBehindTolerance = 0.02f;
     // The score line stands this far from the left and top edges, the doughnut line from the
     // right and top ones; the frame-rate and position lines keep the left margin.
     static constexpr int TextMargin = 20;
@@ -89,7 +103,15 @@ class SceneRenderer : public platform::Replaceable<SceneRenderer> {
 
   private:
     void SetLights();
-    void DrawLevel(platform::Device& device, const Camera& camera, const datamod::Level* level);
+    void DrawLevel(platform::Device& device, double time, const Camera& camera, const datamod::Level* level);
+    // The level's polygons for which `drawn` holds (all without one; it may set the effect's
+    // values for the polygon), with the effect's technique.
+    void DrawPolygons(platform::Device& device, platform::Effect& fx, const datamod::Level& level,
+                      const std::function<bool(std::size_t)>& drawn);
+    // For each world polygon, which of (at most eight) lights at (x, y, z) reach it (within w, on
+    // its front side): bit k for light k.
+    static std::vector<std::uint8_t> PolygonsReached(const datamod::Level& level,
+                                                     std::span<const platform::Vec4> lights);
     // The World's objects; in a level with baked light each lit by the light it stands in.
     void DrawObjects(platform::Device& device, double time, const Camera& camera, const datamod::Level* level,
                      objects::World& world);

@@ -122,16 +122,21 @@ std::unique_ptr<System> MakeBurst(const objects::PlayEvent& e, Args&&... args) {
 
 void LevelPlay::DrainPlayEvents() {
     using Kind = objects::PlayEventKind;
+    // Blasts and laser hits light the walls of a level with baked light for their burst.
+    render::BurstLights& burstLights = render::SceneRenderer::Get().bursts;
     for (const objects::PlayEvent& e : frame.Drain()) {
         switch (e.kind) {
         case Kind::Puff:
             game.SimpleParticles().AddSystem(MakeBurst<particles::SimpleSystem>(e, e.at));
+            burstLights.Add(render::BurstKind::Blast, e.at, frame.time);
             break;
         case Kind::GreenSparks:
             game.GreenSparks().AddSystem(MakeBurst<particles::SparkSystem>(e, e.at));
+            burstLights.Add(render::BurstKind::GreenLaser, e.at, frame.time);
             break;
         case Kind::RedSparks:
             game.RedSparks().AddSystem(MakeBurst<particles::SparkSystem>(e, e.at));
+            burstLights.Add(render::BurstKind::RedLaser, e.at, frame.time);
             break;
         case Kind::GreenBeam:
             game.GreenLasers().AddSystem(MakeBurst<particles::LaserSystem>(e, e.at, e.to));

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 using namespace shell;
@@ -150,6 +151,70 @@ TEST(BakedLevelDraw, TheAtlasOutlivesDeviceResetsAndGoesWithTheLevel) {
     }
     play.h.game().Play().End();
     EXPECT_EQ(play.h.device().LiveTextureCount(), live - 1) << "the atlas goes with the level";
+}
+
+TEST(BakedLevelDraw, OnlyThePolygonsABurstsLightReachesAreDrawnWithIt) {
+    LevelDraws play(LightFile::Baked);
+    ASSERT_TRUE(play.started);
+    render::BurstLights& bursts = render::SceneRenderer::Get().bursts;
+    // The polygons lie at heights 0, 1 and 2, facing up, two units across: a laser's hit one and
+    // a half units over the top one reaches it alone, one under them reaches none (their backs),
+    // a blast over them all three.
+    const struct {
+        const char* what;
+        std::vector<std::pair<render::BurstKind, platform::Vec3>> lights;
+        std::vector<int> reaching; // how many of them reach each polygon
+    } cases[] = {
+        {"none", {}, {0, 0, 0}},
+        {"a laser's hit", {{render::BurstKind::GreenLaser, {0, 3.5f, 0}}}, {0, 0, 1}},
+        {"a hit under them", {{render::BurstKind::GreenLaser, {0, -0.5f, 0}}}, {0, 0, 0}},
+        {"and a blast",
+         {{render::BurstKind::GreenLaser, {0, 3.5f, 0}}, {render::BurstKind::Blast, {0, 2.5f, 0}}},
+         {1, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bursts.Clear();
+        for (const auto& [kind, at] : c.lights) {
+            bursts.Add(kind, at, play.h.framework().Time());
+        }
+        const std::vector<platform::DrawRecord> fans = play.Fans();
+        ASSERT_EQ(fans.size(), 3u);
+        std::set<int> drawn;
+        for (const platform::DrawRecord& d : fans) {
+            float y;
+            std::memcpy(&y, d.vertices.data() + 4, sizeof y);
+            const int polygon = static_cast<int>(y);
+            drawn.insert(polygon);
+            SCOPED_TRACE("polygon " + std::to_string(polygon));
+            const int reaching = c.reaching[static_cast<std::size_t>(polygon)];
+            if (reaching > 0) {
+                EXPECT_EQ(d.technique, "BakedLevelLightingBursts" + std::to_string(reaching))
+                    << "made for as many lights";
+                // Those that reach it first (the newest first), each with 1 / its reach squared
+                // in w, and no colour after them.
+                float at[8][4], colour[8][4];
+                ASSERT_EQ(d.effectValues.at("g_BurstPosition").size(), sizeof at);
+                ASSERT_EQ(d.effectValues.at("g_BurstColor").size(), sizeof colour);
+                std::memcpy(at, d.effectValues.at("g_BurstPosition").data(), sizeof at);
+                std::memcpy(colour, d.effectValues.at("g_BurstColor").data(), sizeof colour);
+                const bool laser = c.lights.size() == 1; // else the blast is the newest
+                const float radius =
+                    render::LookOf(laser ? render::BurstKind::GreenLaser : render::BurstKind::Blast).radius;
+                EXPECT_EQ(at[0][1], laser ? 3.5f : 2.5f);
+                EXPECT_FLOAT_EQ(at[0][3], 1 / (radius * radius));
+                for (int k = 0; k < 8; ++k) {
+                    EXPECT_EQ(colour[k][1] > 0, k < reaching) << "light " << k;
+                }
+            } else {
+                EXPECT_EQ(d.technique, "BakedLevelLighting");
+            }
+            EXPECT_EQ(d.effectTextures.at("g_LightAtlas"),
+                      play.h.game().Play().CurrentLevel()->Light()->Atlas());
+        }
+        EXPECT_EQ(drawn, (std::set<int>{0, 1, 2})) << "each polygon once";
+    }
+    bursts.Clear();
 }
 
 TEST(BakedLevelDraw, WithoutUsableLightTheLevelIsDrawnAsIfItNeverHadAny) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +129,44 @@ TEST_F(BakedLevelPicture, TheHealthTintStillTurnsTheLitSceneRed) {
         EXPECT_NEAR(b.x, a.x, 1.0f) << "red stays";
         EXPECT_NEAR(b.y, a.y / 2, 1.0f) << "green halves";
         EXPECT_NEAR(b.z, a.z / 2, 1.0f) << "blue halves";
+    }
+}
+
+TEST_F(BakedLevelPicture, ALaserHitLightsTheWallAroundItForItsBurst) {
+    const platform::Image before = Draw("before_the_hit");
+    const render::BurstLightLook look = render::LookOf(render::BurstKind::GreenLaser);
+    render::BurstLights& bursts = render::SceneRenderer::Get().bursts;
+    // Fresh, half its time later (half its strength), and at its end.
+    const struct {
+        const char* name;
+        float age, strength;
+    } moments[] = {{"laser_hit", 0, 1},
+                   {"laser_hit_half", look.duration / 2, 0.5f},
+                   {"laser_hit_end", look.duration, 0}};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        bursts.Clear();
+        const double now = play.framework().Time();
+        bursts.Add(render::BurstKind::GreenLaser, {0, game().GetCamera().eye.y, WallZ}, now - m.age);
+        const platform::Image hit = Draw(m.name);
+        // Along the eye's row (away from the reticle in the middle): the light fades with the
+        // square of what is left of the square of its reach, and lights the wall it lies on.
+        const int row = ShotHeight / 2;
+        int lit = 0;
+        for (int column = 560; column < ShotWidth; column += 8) {
+            const float distance = WallXAt(column);
+            const float fade = std::max(1 - distance * distance / (look.radius * look.radius), 0.0f);
+            const float added = 2 * look.colour.y * m.strength * fade * fade * 255;
+            const float was = Pixel(before, column, row).y;
+            EXPECT_NEAR(Pixel(hit, column, row).y - was, std::min(added, 255 - was), 2.0f)
+                << "column " << column;
+            lit += added > 2;
+        }
+        if (m.strength > 0) {
+            EXPECT_GT(lit, 5) << "a stretch of the wall is lit";
+        } else {
+            EXPECT_TRUE(hit.rgba == before.rgba) << "the wall as it was";
+        }
     }
 }
 

@@ -24,8 +24,8 @@ TEST(FieldOfView, WithoutAChoiceTheViewIsTheGamesOwnQuarterOfPiFromTopToBottom) 
         camera.SetHorizontalFieldOfView(std::nullopt);
         camera.SetAspect(aspect);
         EXPECT_EQ(camera.fieldOfView, Pi / 4);
-        EXPECT_TRUE(
-            SameMatrixBits(camera.projection, platform::MatrixPerspectiveFovLH(Pi / 4, aspect, 0.25f, 500.0f)))
+        EXPECT_TRUE(SameMatrixBits(camera.projection,
+                                   platform::MatrixPerspectiveFovLH(Pi / 4, aspect, 0.25f, 500.0f)))
             << aspect;
     }
 }
