@@ -1,10 +1,14 @@
 // Compile times of the map compiler: the large corpus map and generated maps of 500, 2,000 and
-// 8,000 overlapping brushes in one entity, whole compilations and the union alone.
+// 8,000 overlapping brushes in one entity, whole compilations, the union alone and the large
+// map's leak check alone.
 #include "BrushUnion.h"
 #include "Compiler.h"
 #include "CorpusScratch.h"
+#include "ExactSpace.h"
+#include "LeakCheck.h"
 #include "MapReader.h"
 #include "TestSupport.h"
+#include "WorldSolids.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,6 +119,59 @@ void Union(benchmark::State& state, const Prepared& p) {
     state.counters["brushes"] = static_cast<double>(brushes);
 }
 
+// The leak check alone, on brushes read once.
+void Leaks(benchmark::State& state, const Prepared& p) {
+    std::ostringstream out;
+    std::ostringstream err;
+    MapReader reader(out, err, {p.folder, true});
+    std::vector<MapEntity> entities;
+    TextureTable textures;
+    if (!reader.Load(p.mapName, entities, textures)) {
+        state.SkipWithError("map failed to load");
+        return;
+    }
+    bool complete = false;
+    bool leaks = false;
+    for (auto _ : state) {
+        const LeakCheck::Result result = LeakCheck::Find(entities);
+        complete = result.complete;
+        leaks = result.leak.has_value();
+    }
+    state.counters["complete"] = complete;
+    state.counters["leaks"] = leaks;
+}
+
+// The leak check's exact pass alone, which a leak found by the first pass skips: the brushes'
+// tree, its portals and the flood from the void.
+void ExactPass(benchmark::State& state, const Prepared& p) {
+    std::ostringstream out;
+    std::ostringstream err;
+    MapReader reader(out, err, {p.folder, true});
+    std::vector<MapEntity> entities;
+    TextureTable textures;
+    if (!reader.Load(p.mapName, entities, textures)) {
+        state.SkipWithError("map failed to load");
+        return;
+    }
+    const std::optional<WorldSolids> world = WorldSolids::OfMap(entities);
+    if (!world) {
+        state.SkipWithError("no world brushes");
+        return;
+    }
+    std::size_t nodes = 0, portals = 0;
+    bool complete = false;
+    for (auto _ : state) {
+        ExactSpace space(*world, LeakCheck::limit);
+        space.portals.FloodFromOutside();
+        nodes = space.tree.NodeCount();
+        portals = space.portals.PortalCount();
+        complete = space.Complete();
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["portals"] = static_cast<double>(portals);
+    state.counters["complete"] = complete;
+}
+
 void BM_CompileGenerated(benchmark::State& state) {
     Compile(state, PrepareGenerated(static_cast<int>(state.range(0))));
 }
@@ -142,7 +199,35 @@ void BM_UnionNewDeralia(benchmark::State& state) {
 
 } // namespace
 
+void BM_LeakCheckCorpus(benchmark::State& state, const std::string& map) {
+    if (CorpusScratch::FindMap(map).empty()) {
+        state.SkipWithError(("corpus map " + map + " absent (set VELTRANE_CORPUS_DIR)").c_str());
+        return;
+    }
+    Leaks(state, PrepareCorpus(map));
+}
+
+void BM_ExactPassCorpus(benchmark::State& state, const std::string& map) {
+    if (CorpusScratch::FindMap(map).empty()) {
+        state.SkipWithError(("corpus map " + map + " absent (set VELTRANE_CORPUS_DIR)").c_str());
+        return;
+    }
+    ExactPass(state, PrepareCorpus(map));
+}
+
+BENCHMARK_CAPTURE(BM_ExactPassCorpus, NewDeralia, largeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactPassCorpus, heras2, std::string("msrevive/heras2.map"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExactPassCorpus, islesofdread1, std::string("msrevive/islesofdread1.map"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileNewDeralia)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LeakCheckCorpus, NewDeralia, largeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LeakCheckCorpus, heras2, std::string("msrevive/heras2.map"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LeakCheckCorpus, islesofdread1, std::string("msrevive/islesofdread1.map"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LeakCheckCorpus, insomnia, std::string("msrevive/insomnia.map"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionNewDeralia)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileGenerated)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionGenerated)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);

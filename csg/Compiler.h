@@ -53,5 +53,5 @@ class Compiler {
     std::ostream& out;
     std::ostream& err;
     std::filesystem::path directory;
-    std::size_t leakCheckLimit = LeakCheck::boxLimit;
+    std::size_t leakCheckLimit = LeakCheck::limit;
 };

@@ -35,6 +35,9 @@ class ConvexSolid {
 
     const Vector3& Low() const { return low; }
     const Vector3& High() const { return high; }
+    // The faces: a point p is inside when Normals()[i] . p < Offsets()[i] for every i.
+    const std::vector<Vector3>& Normals() const { return normals; }
+    const std::vector<double>& Offsets() const { return offsets; }
 
   private:
     // An axis that may separate a box from the solid and the solid's extent along it.

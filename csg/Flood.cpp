@@ -52,37 +52,6 @@ void Flood::SpreadOutside() {
     }
 }
 
-bool Flood::SpreadFrom(const Vector3& origin) {
-    const BoxId start = Start(origin);
-    if (start == none) {
-        return false;
-    }
-    spreadLabel = ++lastLabel;
-    reachedOutside = LabelOf(start) == outside;
-    Mark(start, spreadLabel, start);
-    std::vector<BoxId> queue{start};
-    for (std::size_t next = 0; next < queue.size(); ++next) {
-        tree.Neighbours(queue[next], neighbours);
-        for (BoxId n : neighbours) {
-            if (!tree.IsOpen(n)) {
-                continue;
-            }
-            const Label seen = LabelOf(n);
-            reachedOutside = reachedOutside || seen == outside;
-            if (seen == unseen || seen == outside) {
-                Mark(n, spreadLabel, queue[next]);
-                queue.push_back(n);
-            }
-        }
-    }
-    return true;
-}
-
-bool Flood::Reached(const Vector3& point) {
-    const BoxId box = tree.Locate(point);
-    return tree.IsOpen(box) && spreadLabel != unseen && LabelOf(box) == spreadLabel;
-}
-
 bool Flood::Step(std::vector<BoxId>& queue, std::size_t& next, Label label, Label otherLabel, BoxId& own,
                  BoxId& other) {
     const BoxId box = queue[next++];
@@ -170,32 +139,6 @@ std::vector<Vector3> Flood::Path(const Vector3& origin, BoxId entityEnd, BoxId o
     if (points[0] == points[1]) {
         points.erase(points.begin());
     }
-    LeaveByFirstClearLine(points);
+    world.CutShortAtFirstClearLine(points, SpaceTree::gridCube / 2);
     return points;
-}
-
-// The boxes' way follows the fewest boxes, which may lead far along the outside of the walls
-// before it leaves the world box; the line out from the first place that sees the void is what
-// a designer looks for, and the warning names where it leaves.
-void Flood::LeaveByFirstClearLine(std::vector<Vector3>& way) const {
-    const double beyond = SpaceTree::gridCube / 2;
-    const Vector3& low = tree.InnerLow();
-    const Vector3& high = tree.InnerHigh();
-    for (std::size_t i = 0; i + 1 < way.size(); ++i) {
-        const Vector3 p = way[i];
-        const Vector3 ends[6] = {{low.x - beyond, p.y, p.z}, {high.x + beyond, p.y, p.z},
-                                 {p.x, low.y - beyond, p.z}, {p.x, high.y + beyond, p.z},
-                                 {p.x, p.y, low.z - beyond}, {p.x, p.y, high.z + beyond}};
-        const Vector3* nearest = nullptr;
-        for (const Vector3& end : ends) {
-            if ((nearest == nullptr || (end - p).Length() < (*nearest - p).Length()) && world.Clear(p, end)) {
-                nearest = &end;
-            }
-        }
-        if (nearest != nullptr) {
-            way.resize(i + 1);
-            way.push_back(*nearest);
-            return;
-        }
-    }
 }

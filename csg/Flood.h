@@ -32,15 +32,6 @@ class Flood {
     // the boxes it reached, at no further cost.
     void SpreadOutside();
 
-    // Floods from `origin` alone until it has reached all it can: the open space a player who
-    // starts there can be in. False when no open box is near the origin. Asked once.
-    bool SpreadFrom(const Vector3& origin);
-    // After SpreadFrom: true when the point, which must lie in the tree's inner box, is in an open
-    // box that flood reached.
-    bool Reached(const Vector3& point);
-    // After SpreadFrom: true when that flood reached the outside of the world box.
-    bool ReachedOutside() const { return reachedOutside; }
-
   private:
     using BoxId = SpaceTree::BoxId;
     using Label = std::uint32_t;
@@ -61,9 +52,6 @@ class Flood {
     // the start itself was reached from outside), then from `outsideEnd` back along the outside
     // flood until the first box outside the world box.
     std::vector<Vector3> Path(const Vector3& origin, BoxId entityEnd, BoxId outsideEnd) const;
-    // Cuts the way short at its first point from which a straight line along an axis leaves the
-    // world box without crossing a brush, and ends it just beyond the box along that line.
-    void LeaveByFirstClearLine(std::vector<Vector3>& way) const;
 
     SpaceTree& tree;
     const WorldSolids& world;
@@ -71,8 +59,6 @@ class Flood {
     std::vector<Label> labels;
     std::vector<BoxId> previous;
     Label lastLabel = outside;
-    Label spreadLabel = unseen;
-    bool reachedOutside = false;
     std::vector<BoxId> outsideQueue;
     std::size_t outsideNext = 0;
     std::vector<BoxId> neighbours;

@@ -1,16 +1,17 @@
 #include "LeakCheck.h"
 
 #include "EntityPairs.h"
+#include "ExactSpace.h"
 #include "Flood.h"
 #include "SpaceTree.h"
 #include "WorldSolids.h"
 
-#include <algorithm>
-
 namespace {
 
-// The coarse grid's cubes: the finest grid's doubled this many times (32 units).
+// The first pass's grid: the finest grid's cubes doubled this many times (32 units).
 constexpr int coarseDoublings = 2;
+// How far beyond the box a way out ends once a straight line leaves it, in map units.
+constexpr double beyondBox = 4.0;
 
 struct PointEntity {
     std::size_t index;
@@ -39,9 +40,17 @@ Leak MakeLeak(const std::vector<MapEntity>& entities, const PointEntity& point, 
                 *EntityPairs::Value(entity, "origin"), std::move(path)};
 }
 
+// The first pass: the first entity's way out through boxes of a coarse grid, if it finds one.
+std::optional<std::vector<Vector3>> CoarseWayOut(const WorldSolids& world, const Vector3& origin,
+                                                 std::size_t limit) {
+    SpaceTree tree(world.Solids(), world.Low(), world.High(), limit);
+    tree.SetGridDoublings(coarseDoublings);
+    return Flood(tree, world).WayOut(origin);
+}
+
 } // namespace
 
-LeakCheck::Result LeakCheck::Find(const std::vector<MapEntity>& entities, std::size_t boxLimit) {
+LeakCheck::Result LeakCheck::Find(const std::vector<MapEntity>& entities, std::size_t limit) {
     const std::optional<WorldSolids> map = WorldSolids::OfMap(entities);
     if (!map) {
         return {};
@@ -51,30 +60,34 @@ LeakCheck::Result LeakCheck::Find(const std::vector<MapEntity>& entities, std::s
     if (points.empty()) {
         return {};
     }
-    SpaceTree tree(world.Solids(), world.Low(), world.High(), boxLimit);
-
-    // The first entity is tried on a coarse grid first: a way through open boxes of any grid is
-    // a way out, and where a level leaks its first entity mostly leaks too, through openings far
-    // wider than the finest grid. That costs a fraction of the finest grid where slanted faces
-    // are many, and the boxes it cuts serve the finest grid after it.
+    // Where a level leaks, its first entity mostly leaks too, through an opening far wider than a
+    // coarse grid's boxes.
     const PointEntity& first = points.front();
-    if (!first.inVoid) {
-        tree.SetGridDoublings(coarseDoublings);
-        if (std::optional<std::vector<Vector3>> way = Flood(tree, world).WayOut(first.origin)) {
-            return {MakeLeak(entities, first, std::move(*way))};
-        }
-        tree.SetGridDoublings(0);
+    if (first.inVoid) {
+        return {MakeLeak(entities, first, {first.origin})};
     }
-    // On the finest grid the outside is flooded whole first: where a level is sealed, its outside
-    // is mostly smaller than its inside, and every entity is then answered by the label of its box.
-    Flood flood(tree, world);
-    flood.SpreadOutside();
+    if (std::optional<std::vector<Vector3>> way = CoarseWayOut(world, first.origin, limit)) {
+        return {MakeLeak(entities, first, std::move(*way))};
+    }
+    ExactSpace space(world, limit);
+    if (!space.Complete()) {
+        return {std::nullopt, false};
+    }
+    space.portals.FloodFromOutside();
     for (const PointEntity& point : points) {
-        std::optional<std::vector<Vector3>> way =
-            point.inVoid ? std::vector<Vector3>{point.origin} : flood.WayOut(point.origin);
-        if (way) {
-            return {MakeLeak(entities, point, std::move(*way))};
+        if (point.inVoid) {
+            return {MakeLeak(entities, point, {point.origin})};
+        }
+        Vector3 start;
+        const BrushTree::NodeId leaf = space.EmptyLeafNear(point.origin, start, startReach);
+        if (leaf != BrushTree::none && space.portals.Reached(leaf)) {
+            std::vector<Vector3> way = space.portals.WayOut(start, leaf);
+            if (!(start == point.origin)) {
+                way.insert(way.begin(), point.origin);
+            }
+            world.CutShortAtFirstClearLine(way, beyondBox);
+            return {MakeLeak(entities, point, std::move(way))};
         }
     }
-    return {std::nullopt, !tree.Stopped()};
+    return {};
 }

@@ -1,19 +1,15 @@
 #include "ReachableSpace.h"
 
-#include "Flood.h"
+#include "ExactSpace.h"
 #include "LeakCheck.h"
-#include "SpaceTree.h"
 #include "WorldSolids.h"
 
 #include <optional>
 
 struct ReachableSpace::Parts {
-    explicit Parts(WorldSolids solids)
-        : world(std::move(solids)), tree(world.Solids(), world.Low(), world.High(), LeakCheck::boxLimit),
-          flood(tree, world) {}
+    explicit Parts(WorldSolids solids) : world(std::move(solids)), space(world, LeakCheck::limit) {}
     WorldSolids world;
-    SpaceTree tree;
-    Flood flood;
+    ExactSpace space;
 };
 
 ReachableSpace::ReachableSpace(std::unique_ptr<Parts> parts) : parts(std::move(parts)) {}
@@ -23,23 +19,28 @@ ReachableSpace::~ReachableSpace() = default;
 std::unique_ptr<ReachableSpace> ReachableSpace::From(const std::vector<MapEntity>& entities,
                                                      const Vector3& from) {
     std::optional<WorldSolids> world = WorldSolids::OfMap(entities);
-    if (!world || world->OutsideBox(from)) {
+    if (!world || world->OutsideBox(from) || world->Inside(from)) {
         return nullptr;
     }
     auto parts = std::make_unique<Parts>(std::move(*world));
-    if (!parts->flood.SpreadFrom(from)) {
+    Vector3 start;
+    const BrushTree::NodeId leaf = parts->space.EmptyLeafNear(from, start, LeakCheck::startReach);
+    if (!parts->space.Complete() || leaf == BrushTree::none) {
         return nullptr;
     }
+    parts->space.portals.FloodFromLeaf(leaf);
     return std::unique_ptr<ReachableSpace>(new ReachableSpace(std::move(parts)));
 }
 
-bool ReachableSpace::Holds(const Vector3& point) {
+bool ReachableSpace::Holds(const Vector3& point) const {
+    const ExactSpace& space = parts->space;
     if (parts->world.OutsideBox(point)) {
-        return parts->flood.ReachedOutside();
+        return space.portals.ReachedOutside();
     }
-    return parts->flood.Reached(point);
+    const BrushTree::NodeId leaf = space.tree.LeafAt(point);
+    return !space.tree.IsSolid(leaf) && space.portals.Reached(leaf);
 }
 
 bool ReachableSpace::Leaks() const {
-    return parts->flood.ReachedOutside();
+    return parts->space.portals.ReachedOutside();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -80,11 +81,84 @@ bool WorldSolids::Clear(const Vector3& from, const Vector3& to) const {
     if (std::any_of(near.begin(), near.end(), [&](const ConvexSolid* s) { return s->CrossedBy(from, to); })) {
         return false;
     }
-    const int samples = static_cast<int>(std::ceil((to - from).Length() / step));
-    for (int k = 0; k <= samples; ++k) {
-        if (Buried(from + (to - from) * (samples == 0 ? 0.0 : static_cast<double>(k) / samples), near)) {
-            return false;
+    // A point is buried only where two solids meet: the line is looked at only where it runs
+    // within the look's reach of two solids' boxes, which keeps a line across a vast, nearly empty
+    // box (a hostile map's) from taking millions of looks.
+    const double reach = 2 * lookAside;
+    std::vector<std::pair<double, int>> events;
+    for (const ConvexSolid* solid : near) {
+        double enter = 0.0, leave = 1.0;
+        const double starts[3] = {from.x, from.y, from.z};
+        const double ends[3] = {to.x, to.y, to.z};
+        const double lows[3] = {solid->Low().x - reach, solid->Low().y - reach, solid->Low().z - reach};
+        const double highs[3] = {solid->High().x + reach, solid->High().y + reach, solid->High().z + reach};
+        for (int axis = 0; axis < 3 && enter <= leave; ++axis) {
+            const double d = ends[axis] - starts[axis];
+            if (d == 0.0) {
+                if (starts[axis] < lows[axis] || starts[axis] > highs[axis]) {
+                    enter = 1.0;
+                    leave = 0.0;
+                }
+                continue;
+            }
+            const double a = (lows[axis] - starts[axis]) / d;
+            const double b = (highs[axis] - starts[axis]) / d;
+            enter = std::max(enter, std::min(a, b));
+            leave = std::min(leave, std::max(a, b));
+        }
+        if (enter <= leave) {
+            events.push_back({enter, 1});
+            events.push_back({leave, -1});
+        }
+    }
+    std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+    const double length = (to - from).Length();
+    // Past this many looks along one line they spread out, so that no line costs more.
+    constexpr double mostLooks = 65536;
+    int covering = 0;
+    double since = 0.0;
+    std::vector<std::pair<double, double>> stretches;
+    double covered = 0.0;
+    for (const auto& [t, change] : events) {
+        if (covering < 2 && covering + change >= 2) {
+            since = t;
+        } else if (covering >= 2 && covering + change < 2) {
+            stretches.push_back({since, t});
+            covered += t - since;
+        }
+        covering += change;
+    }
+    const double spacing = std::max(step, covered * length / mostLooks);
+    for (const auto& [a, b] : stretches) {
+        const int samples = static_cast<int>(std::ceil((b - a) * length / spacing));
+        for (int k = 0; k <= samples; ++k) {
+            const double t = samples == 0 ? a : a + (b - a) * static_cast<double>(k) / samples;
+            if (Buried(from + (to - from) * t, near)) {
+                return false;
+            }
         }
     }
     return true;
+}
+
+void WorldSolids::CutShortAtFirstClearLine(std::vector<Vector3>& way, double beyond) const {
+    for (std::size_t i = 0; i + 1 < way.size(); ++i) {
+        const Vector3 p = way[i];
+        const Vector3 ends[6] = {{low.x - beyond, p.y, p.z}, {high.x + beyond, p.y, p.z},
+                                 {p.x, low.y - beyond, p.z}, {p.x, high.y + beyond, p.z},
+                                 {p.x, p.y, low.z - beyond}, {p.x, p.y, high.z + beyond}};
+        const Vector3* nearest = nullptr;
+        for (const Vector3& end : ends) {
+            if ((nearest == nullptr || (end - p).Length() < (*nearest - p).Length()) && Clear(p, end)) {
+                nearest = &end;
+            }
+        }
+        if (nearest != nullptr) {
+            way.resize(i + 1);
+            way.push_back(*nearest);
+            return;
+        }
+    }
 }

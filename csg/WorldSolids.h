@@ -33,8 +33,15 @@ class WorldSolids {
     // True when the point lies inside a brush, or where brushes meet with brush on every side.
     bool Inside(const Vector3& point) const;
     // True when the straight line crosses no brush and runs nowhere between brushes that meet;
-    // looked at every quarter unit along it.
+    // looked at every quarter unit along it where it passes two brushes (more sparsely along a
+    // line that passes brushes for more than 16,000 units).
     bool Clear(const Vector3& from, const Vector3& to) const;
+    // Cuts a way out (its last point beyond the box) short at its first point from which a
+    // straight line along an axis leaves the box without crossing a brush, and ends it `beyond`
+    // units past the box along that line: a way through the open space may lead far along the
+    // outside of the walls before it leaves, while the line out from the first place that sees
+    // the void is what a designer looks for.
+    void CutShortAtFirstClearLine(std::vector<Vector3>& way, double beyond) const;
 
   private:
     std::vector<const ConvexSolid*> Near(const Vector3& from, const Vector3& to) const;

@@ -4,7 +4,6 @@
 #include "CmfFile.h"
 #include "CmfWriter.h"
 #include "CorpusScratch.h"
-#include "Flood.h"
 #include "HullChecks.h"
 #include "LeakCheck.h"
 #include "MapReader.h"
@@ -155,7 +154,7 @@ TEST_P(CsgCorpus, CompilesReadsBackFormsACleanHullAndKeepsOutsideSurface) {
             Vector3 origin;
             numbers >> origin.x >> origin.y >> origin.z;
             ExpectWayThroughOpenSpace(leak->path, build.model.entities[0].brushes, origin,
-                                      2 * Flood::startReach);
+                                      2 * LeakCheck::startReach);
         }
     }
 }

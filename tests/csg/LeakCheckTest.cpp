@@ -240,8 +240,74 @@ TEST(CsgLeakCheck, WarnsAndWritesTheWayOutExactlyWhenTheLevelLeaks) {
     }
 }
 
-// Past its limit of boxes the check stops cutting space: it says it is incomplete rather than
-// call a level sealed that it did not look at in full.
+// The footprint of the rectangle from (x0 y0) to (x1 y1) on the side of the line through `through`
+// along `along` where `side` * (the line's left normal . (p - through)) >= offset, counter-clockwise.
+std::vector<Point2> RectangleBeside(double x0, double y0, double x1, double y1, Point2 through, Point2 along,
+                                    double side, double offset) {
+    const double length = std::hypot(along.x, along.y);
+    const Point2 normal{-along.y / length * side, along.x / length * side};
+    auto value = [&](const Point2& p) {
+        return normal.x * (p.x - through.x) + normal.y * (p.y - through.y) - offset;
+    };
+    const std::vector<Point2> corners{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    std::vector<Point2> kept;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Point2& a = corners[i];
+        const Point2& b = corners[(i + 1) % corners.size()];
+        const double va = value(a), vb = value(b);
+        if (va >= 0) {
+            kept.push_back(a);
+        }
+        if ((va < 0) != (vb < 0)) {
+            const double t = va / (va - vb);
+            kept.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+    }
+    return kept;
+}
+
+// A room from (0 0 0) to (512 512 128) whose north wall, 32 units thick, is two slabs with a straight
+// channel between them, `width` units across, from the room's side to the outside, at `degrees`
+// from the wall's line (along +x); a width of 0 makes the slabs touch.
+std::string RoomWithSlantedCrack(double degrees, double width) {
+    const double radians = degrees * std::acos(-1.0) / 180;
+    const Point2 along{std::cos(radians), std::sin(radians)};
+    const Point2 middle{256, 528};
+    std::string text = BoxBrush(-16, -16, -16, 528, 560, 0) + BoxBrush(-16, -16, 128, 528, 560, 144) +
+                       BoxBrush(-16, -16, 0, 0, 512, 128) + BoxBrush(512, -16, 0, 528, 512, 128) +
+                       BoxBrush(0, -16, 0, 512, 0, 128);
+    for (double side : {1.0, -1.0}) {
+        text += PrismBrush(RectangleBeside(-16, 512, 528, 544, middle, along, side, width / 2), 0, 128);
+    }
+    return text;
+}
+
+// Any opening, of any width and slant, is a leak: a crack one unit across at 45 degrees or nearly
+// along the wall, that a grid of boxes cuts into boxes that all touch a slab, is found as surely as
+// a channel 32 wide; the same slabs touching seal the room.
+TEST(CsgLeakCheck, EverySlantedCrackLeaksAndTouchingSlabsSeal) {
+    ScratchDir dir;
+    dir.Write("tex.wad", StandardWad());
+    const std::string spawn = Entity("player_spawn", "256 256 64");
+    for (double degrees : {45.0, 14.0, 76.0}) {
+        for (double width : {0.0, 1.0, 1.5, 2.0, 4.0, 8.0, 11.3, 16.0, 17.0, 32.0}) {
+            SCOPED_TRACE(std::to_string(degrees) + " degrees, " + std::to_string(width) + " across");
+            LoadedMap model = LoadMapText(dir.Path(), Map(RoomWithSlantedCrack(degrees, width), spawn));
+            ASSERT_TRUE(model.ok) << model.out << model.err;
+            ASSERT_EQ(model.entities[0].brushes.size(), 7u);
+            const LeakCheck::Result result = LeakCheck::Find(model.entities);
+            EXPECT_TRUE(result.complete);
+            EXPECT_EQ(result.leak.has_value(), width > 0);
+            if (result.leak) {
+                EXPECT_EQ(result.leak->className, "player_spawn");
+                ExpectWayThroughOpenSpace(result.leak->path, model.entities[0].brushes, {256, 256, 64}, 0.0);
+            }
+        }
+    }
+}
+
+// Past its limit of pieces of space (boxes, cells, portals) the check stops: it says it is
+// incomplete rather than call a level sealed that it did not look at in full.
 TEST(CsgLeakCheck, ALimitOfBoxesMakesTheCheckIncompleteNotWrong) {
     ScratchDir dir;
     dir.Write("tex.wad", StandardWad());
@@ -255,9 +321,9 @@ TEST(CsgLeakCheck, ALimitOfBoxesMakesTheCheckIncompleteNotWrong) {
         bool complete;
         bool leaks;
     } cases[] = {
-        {"sealed, within the limit", sealed, LeakCheck::boxLimit, true, false},
+        {"sealed, within the limit", sealed, LeakCheck::limit, true, false},
         {"sealed, past the limit", sealed, 100, false, false},
-        {"leaking, within the limit", leaking, LeakCheck::boxLimit, true, true},
+        {"leaking, within the limit", leaking, LeakCheck::limit, true, true},
         {"leaking, past the limit", leaking, 100, false, false},
     };
     for (const LimitCase& c : cases) {

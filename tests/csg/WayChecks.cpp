@@ -33,6 +33,40 @@ bool InsideBrush(const Brush& brush, const Vector3& mapPoint, double depth) {
     return faces >= 4;
 }
 
+// True when some part of the straight piece lies inside the brush by more than `depth` map units:
+// exact, so that no brush thinner than the samples' spacing hides between two of them.
+bool PieceEntersBrush(const Brush& brush, const Vector3& mapFrom, const Vector3& mapTo, double depth) {
+    const Vector3 from = ToWorld(mapFrom);
+    const Vector3 to = ToWorld(mapTo);
+    double enter = 0.0, leave = 1.0;
+    int faces = 0;
+    for (const Polygon& polygon : brush.polygons) {
+        if (!polygon.planeValid || polygon.vertices.size() < 3) {
+            continue;
+        }
+        ++faces;
+        // In map units, negative deeper inside than `depth`.
+        const double a = polygon.plane.Value(from) * 128.0 + depth;
+        const double b = polygon.plane.Value(to) * 128.0 + depth;
+        if (a >= 0.0 && b >= 0.0) {
+            return false;
+        }
+        if (a < 0.0 && b < 0.0) {
+            continue;
+        }
+        const double t = a / (a - b);
+        if (a >= 0.0) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
+        if (enter >= leave) {
+            return false;
+        }
+    }
+    return faces >= 4;
+}
+
 // Inside a brush, or where brushes meet with brush all round: a face two brushes share is on the
 // surface of each, but no way runs along it.
 bool InSolid(const std::vector<Brush>& world, const Vector3& p) {
@@ -108,6 +142,11 @@ void ExpectWayThroughOpenSpace(const std::vector<Vector3>& way, const std::vecto
     for (std::size_t i = 0; i < way.size(); ++i) {
         const Vector3 from = way[i];
         const Vector3 to = i + 1 < way.size() ? way[i + 1] : way[i];
+        for (const Brush& brush : world) {
+            if (PieceEntersBrush(brush, from, to, 0.02) && reported++ < 5) {
+                ADD_FAILURE() << "the way from " << Text(from) << " to " << Text(to) << " crosses a brush";
+            }
+        }
         const int samples = std::max(1, static_cast<int>(std::ceil((to - from).Length() / 0.5)));
         for (int k = 0; k <= samples; ++k) {
             const Vector3 p = from + (to - from) * (static_cast<double>(k) / samples);

@@ -13,8 +13,9 @@
 std::vector<Vector3> ParsePointFile(const std::string& text);
 
 // The way starts within `startReach` map units of `origin`, ends outside the world brushes' box,
-// and no point of it, sampled every half unit along each straight piece, lies inside a world
-// brush (by more than a fiftieth of a unit) or on a face two brushes share with brush all round.
+// no straight piece of it enters a world brush by more than a fiftieth of a unit, and no point of
+// it, sampled every half unit along each piece, lies on a face two brushes share with brush all
+// round.
 // `world` holds the first entity's brushes as read.
 void ExpectWayThroughOpenSpace(const std::vector<Vector3>& way, const std::vector<Brush>& world,
                                const Vector3& origin, double startReach);
