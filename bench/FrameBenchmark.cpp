@@ -85,8 +85,8 @@ void BM_PlayFrameAgainstReferences(benchmark::State& state) {
     o.width = Width;
     o.height = Height;
     if (fw.Init(o) != 0 ||
-        (fw.SetMediaSearchRoots({VELTRANE_GAME_DIR}), fw.SetCallbacks(shell::MakeGameCallbacks()),
-         !fw.CreateAppWindow("Veltrane frame benchmark")) ||
+        (fw.SetMediaSearchRoots({VELTRANE_GAME_DIR, VELTRANE_BUILT_GAME_DIR}),
+         fw.SetCallbacks(shell::MakeGameCallbacks()), !fw.CreateAppWindow("Veltrane frame benchmark")) ||
         platform::Failed(fw.CreateDevice(true, Width, Height))) {
         state.SkipWithError("no OpenGL device");
         return;

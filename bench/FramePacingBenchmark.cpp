@@ -109,8 +109,8 @@ class Run {
         o.width = 1024;
         o.height = 768;
         ok = fw.Init(o) == 0 &&
-             (fw.SetMediaSearchRoots({VELTRANE_GAME_DIR}), fw.SetCallbacks(shell::MakeGameCallbacks()),
-              fw.CreateAppWindow("Veltrane frame pacing")) &&
+             (fw.SetMediaSearchRoots({VELTRANE_GAME_DIR, VELTRANE_BUILT_GAME_DIR}),
+              fw.SetCallbacks(shell::MakeGameCallbacks()), fw.CreateAppWindow("Veltrane frame pacing")) &&
              platform::Succeeded(fw.CreateDevice(true, 1024, 768));
     }
     ~Run() {

@@ -64,8 +64,8 @@ const Level& ShippedLevel(int index) {
     static std::map<int, Level> levels;
     if (!levels.contains(index)) {
         const fs::path source = VELTRANE_SOURCE_DIR;
-        levels[index] =
-            Load(source / "game/levels" / ("new_level" + std::to_string(index) + ".cmf"), source / "maps");
+        levels[index] = Load(fs::path(VELTRANE_LEVELS_DIR) / ("new_level" + std::to_string(index) + ".cmf"),
+                             source / "maps");
     }
     return levels[index];
 }

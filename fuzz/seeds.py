@@ -7,8 +7,8 @@ them (fuzz/replay.py).
     fuzz/seeds.py NAME FOLDER [--shared DIR] [--levels DIR] [--csg PROGRAM]
                               [--damaged-meshes PROGRAM]
 
---levels is the folder of the compiled shipped levels (the level target's seeds; game/levels
-unless given), --csg the compiler that makes levels of the shared maps too, --damaged-meshes
+--levels is the folder of the compiled shipped levels (the level target's seeds; a build
+folder's game/levels, build/game/levels, the folder of scripts/play's build, unless given), --csg the compiler that makes levels of the shared maps too, --damaged-meshes
 the program that writes the mesh tests' damaged files (the mesh target's earlier findings among
 them). Prints how many seeds it wrote; exits non-zero when it wrote none.
 """
@@ -190,7 +190,7 @@ def write_seeds(name, folder, shared=None, levels=None, csg=None, damaged_meshes
             write(label, first_texture(archive)[:16] + b"\n" + archive)
             write(label + ".missing", b"no_such_texture\n" + archive)
     elif name == "level":
-        for path in sorted(glob.glob(os.path.join(levels or os.path.join(ROOT, "game", "levels"), "*.cmf"))):
+        for path in sorted(glob.glob(os.path.join(levels or os.path.join(ROOT, "build", "game", "levels"), "*.cmf"))):
             write(os.path.basename(path), read(path))
         if csg and shared:
             levels_of_shared_maps(csg, shared, write)

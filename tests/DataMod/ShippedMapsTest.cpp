@@ -1,6 +1,6 @@
 // The shipped maps as the level designer meets them: csg compiles each one without a warning,
-// into the same level the build put in game/levels, within the polygon budget of a level (every
-// query of a play frame walks every polygon).
+// into the same level the build put in its game/levels, within the polygon budget of a level
+// (every query of a play frame walks every polygon).
 #include "BuildParts.h"
 #include "ScratchFolder.h"
 
@@ -51,7 +51,7 @@ TEST_P(ShippedMap, CompilesWithoutAWarningIntoTheBuiltLevelWithinTheBudget) {
 
     const std::string compiled = ReadWholeFile(dir / (name + ".cmf"));
     EXPECT_FALSE(compiled.empty());
-    EXPECT_EQ(compiled, ReadWholeFile(fs::path(VELTRANE_GAME_DIR) / "levels" / (name + ".cmf")))
+    EXPECT_EQ(compiled, ReadWholeFile(fs::path(VELTRANE_BUILT_GAME_DIR) / "levels" / (name + ".cmf")))
         << "the level the build compiled from the same map";
 }
 

@@ -25,6 +25,8 @@ TEST(DamagedContentE2E, TheGamePlaysOnAndNamesEachFileOnce) {
     // intact game/ folder.
     e2e::ScratchFolder copy("damaged_content");
     fs::copy(e2e::GameFolder(), copy / "game", fs::copy_options::recursive);
+    fs::copy(e2e::BuiltGameFolder() / "levels", copy / "game" / "levels",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(copy / "media");
     fs::copy(fs::path(VELTRANE_SOURCE_DIR) / "media" / "audio", copy / "media" / "audio",
              fs::copy_options::recursive);

@@ -59,6 +59,9 @@ class FileLock {
 fs::path GameFolder() {
     return VELTRANE_GAME_DIR;
 }
+fs::path BuiltGameFolder() {
+    return VELTRANE_BUILT_GAME_DIR;
+}
 fs::path GameBinary() {
     return VELTRANE_BINARY;
 }

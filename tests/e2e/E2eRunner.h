@@ -14,6 +14,9 @@ namespace e2e {
 
 // The game's data folder, the folder the game is started from.
 std::filesystem::path GameFolder();
+// This build's game/ folder, with the levels it compiled; the program the build made finds it
+// above itself.
+std::filesystem::path BuiltGameFolder();
 // The program the build made.
 std::filesystem::path GameBinary();
 // An input script of tests/e2e/scripts.

@@ -58,8 +58,9 @@ TEST(InstallE2E, FilesLandInTheirPlaces) {
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     }
 #ifdef VELTRANE_LIGHTBAKE_BUILT
-    for (const char* file : {"bin/lightbake", "share/veltrane/game/levels/new_level0.lit",
-                             "share/veltrane/game/levels/new_level1.lit", "share/veltrane/game/levels/new_level2.lit"}) {
+    for (const char* file :
+         {"bin/lightbake", "share/veltrane/game/levels/new_level0.lit",
+          "share/veltrane/game/levels/new_level1.lit", "share/veltrane/game/levels/new_level2.lit"}) {
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     }
 #endif
@@ -104,7 +105,7 @@ TEST(InstallE2E, TheInstalledCsgCompilesAMapInTheCurrentFolder) {
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     std::string compiled = e2e::ReadFile(designer / "new_level0.cmf");
     EXPECT_FALSE(compiled.empty());
-    EXPECT_EQ(compiled, e2e::ReadFile(e2e::GameFolder() / "levels/new_level0.cmf"))
+    EXPECT_EQ(compiled, e2e::ReadFile(e2e::BuiltGameFolder() / "levels/new_level0.cmf"))
         << "the same level the build compiled";
 }
 

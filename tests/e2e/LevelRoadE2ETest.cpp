@@ -1,9 +1,11 @@
 // The road through the levels with the real program: menu, Start, the three compiled levels
-// (completed with the level-complete key), the win screen and back to the menu.
+// (completed with the level-complete key), the win screen and back to the menu. The levels are
+// those this build compiled into its own folder: the source tree holds none.
 #include "E2eRunner.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +35,17 @@ TEST(LevelRoadE2E, StartPlaysTheThreeLevelsInTurnThenTheWinScreen) {
                                       "state Playing", "state Win",
                                       "state Menu"};
     EXPECT_EQ(events, expected);
+
+    // Started from the source tree's game/ folder, the game found them in its build's own.
+    for (const char* name : {"new_level0.cmf", "new_level1.cmf", "new_level2.cmf"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(e2e::BuiltGameFolder() / "levels" / name)) << name;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(e2e::GameFolder() / "levels", ec)) {
+        const std::string extension = entry.path().extension().string();
+        EXPECT_TRUE(extension != ".cmf" && extension != ".lit" && extension != ".tmp")
+            << entry.path() << ": a built level in the source tree";
+    }
 }
 
 } // namespace

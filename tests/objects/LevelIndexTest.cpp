@@ -326,7 +326,7 @@ class LevelIndexTest : public ::testing::TestWithParam<std::string> {
             geometry = std::make_unique<Generated>(HallInRuns());
         } else {
             const std::filesystem::path path =
-                std::filesystem::path(VELTRANE_GAME_DIR) / "levels" / (name + ".cmf");
+                std::filesystem::path(VELTRANE_BUILT_GAME_DIR) / "levels" / (name + ".cmf");
             if (!std::filesystem::exists(path)) {
                 GTEST_SKIP() << path << " is built with the levels; build them first";
             }

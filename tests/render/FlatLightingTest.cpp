@@ -28,7 +28,7 @@ class FlatLighting : public ::testing::Test {
   protected:
     // The first level without its baked light, which would draw it otherwise whatever the flag.
     void SetUp() override {
-        std::filesystem::copy_file(testing_support::GameFolder() + "/levels/new_level0.cmf",
+        std::filesystem::copy_file(testing_support::BuiltGameFolder() + "/levels/new_level0.cmf",
                                    dir / "flat.cmf");
         ASSERT_TRUE(play.Start(Width, Height, "Veltrane lighting test", (dir / "flat.cmf").string()));
         ASSERT_EQ(game().Play().CurrentLevel()->Light(), nullptr);

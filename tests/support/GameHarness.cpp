@@ -30,7 +30,7 @@ GameHarness::GameHarness(double fixedDt, int width, int height, std::string medi
             fs::copy_file(game / "textures" / "cube_map.dds", root / "textures" / "cube_map.dds");
         }
     }
-    fw.SetMediaSearchRoots({mediaRoot.empty() ? GameFolder() : mediaRoot});
+    fw.SetMediaSearchRoots(mediaRoot.empty() ? GameMediaFolders() : std::vector<std::string>{mediaRoot});
     fw.SetCallbacks(shell::MakeGameCallbacks());
     if (!fw.CreateAppWindow("Veltrane") || platform::Failed(fw.CreateDevice(true, width, height))) {
         throw std::runtime_error("headless device could not be created");
@@ -60,6 +60,14 @@ bool GameHarness::RunUntil(shell::GameState state, int maxFrames) {
 
 std::string GameFolder() {
     return VELTRANE_GAME_DIR;
+}
+
+std::string BuiltGameFolder() {
+    return VELTRANE_BUILT_GAME_DIR;
+}
+
+std::vector<std::string> GameMediaFolders() {
+    return {GameFolder(), BuiltGameFolder()};
 }
 
 } // namespace testing_support

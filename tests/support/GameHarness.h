@@ -8,6 +8,7 @@
 #include "shell/Game.h"
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -39,7 +40,12 @@ class GameHarness {
     platform::Framework fw;
 };
 
-// The repository's game/ folder (textures, meshes, levels).
+// The repository's game/ folder (textures, meshes, effects).
 std::string GameFolder();
+// This build's game/ folder: the levels it compiled (levels/NAME.cmf and NAME.lit).
+std::string BuiltGameFolder();
+// The folders the game searches for its media in a test: the repository's, then this build's,
+// as the built game does from the repository's game/ folder.
+std::vector<std::string> GameMediaFolders();
 
 } // namespace testing_support

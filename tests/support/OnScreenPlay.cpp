@@ -36,11 +36,11 @@ OnScreenPlay::~OnScreenPlay() {
         return ::testing::AssertionFailure() << "the framework did not start";
     }
     started = true;
-    if (extraMediaRoot.empty()) {
-        fw.SetMediaSearchRoots({GameFolder()});
-    } else {
-        fw.SetMediaSearchRoots({GameFolder(), extraMediaRoot});
+    std::vector<std::string> roots = GameMediaFolders();
+    if (!extraMediaRoot.empty()) {
+        roots.push_back(extraMediaRoot);
     }
+    fw.SetMediaSearchRoots(roots);
     fw.SetCallbacks(shell::MakeGameCallbacks());
     if (!fw.CreateAppWindow(title)) {
         return ::testing::AssertionFailure() << "no window";
