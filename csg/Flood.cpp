@@ -44,14 +44,6 @@ std::optional<std::vector<Vector3>> Flood::WayOut(const Vector3& origin) {
     return std::nullopt;
 }
 
-void Flood::SpreadOutside() {
-    BoxId unused = none;
-    // No other flood runs, so no neighbour carries another flood's label.
-    while (outsideNext < outsideQueue.size()) {
-        Step(outsideQueue, outsideNext, outside, unseen, unused, unused);
-    }
-}
-
 bool Flood::Step(std::vector<BoxId>& queue, std::size_t& next, Label label, Label otherLabel, BoxId& own,
                  BoxId& other) {
     const BoxId box = queue[next++];

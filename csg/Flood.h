@@ -28,10 +28,6 @@ class Flood {
     // sealed flood reached is not flooded again.
     std::optional<std::vector<Vector3>> WayOut(const Vector3& origin);
 
-    // Lets the outside flood run until it has reached all it can. A way out is then only asked of
-    // the boxes it reached, at no further cost.
-    void SpreadOutside();
-
   private:
     using BoxId = SpaceTree::BoxId;
     using Label = std::uint32_t;
