@@ -7,14 +7,17 @@ them (fuzz/replay.py).
     fuzz/seeds.py NAME FOLDER [--shared DIR] [--levels DIR] [--csg PROGRAM]
                               [--damaged-meshes PROGRAM]
 
---levels is the folder of the compiled shipped levels (the level target's seeds; a build
-folder's game/levels, build/game/levels, the folder of scripts/play's build, unless given), --csg the compiler that makes levels of the shared maps too, --damaged-meshes
+--levels is the folder of the compiled shipped levels (the level target's seeds, and with their
+light files the lit target's; a build folder's game/levels, build/game/levels, the folder of
+scripts/play's build, unless given), --csg the compiler that makes levels of the shared maps too, --damaged-meshes
 the program that writes the mesh tests' damaged files (the mesh target's earlier findings among
 them). Prints how many seeds it wrote; exits non-zero when it wrote none.
 """
 
 import argparse
 import glob
+import hashlib
+import math
 import os
 import re
 import shutil
@@ -24,7 +27,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-NAMES = ("csg_map", "csg_wad", "level", "input_script", "effect", "dds", "mesh")
+NAMES = ("csg_map", "csg_wad", "level", "lit", "input_script", "effect", "dds", "mesh")
 # A map over 256 KiB takes seconds an input under the sanitizers and is left out.
 LARGEST_MAP = 256 * 1024
 
@@ -141,6 +144,41 @@ def small_dds_cube():
     return b"DDS " + bytes(header) + texels[:6 * (64 + 16 + 4)]
 
 
+def small_lit_level(corners):
+    """A compiled level of one floor polygon with `corners` corners (radius 2, y = 0) and a player,
+    and the light file baked for it: a grid of half a world unit a luxel with a spare one all
+    round, lit brighter towards +x."""
+    def text(s):
+        return s.encode() + b"\0"
+
+    def f32(*values):
+        return struct.pack("<%df" % len(values), *values)
+
+    points = [(2 * math.cos(2 * math.pi * k / corners), -2 * math.sin(2 * math.pi * k / corners))
+              for k in range(corners)]
+    polygon = struct.pack("<I", 0) + f32(0, 1, 0, 0) + struct.pack("<I", corners)
+    for x, z in points:
+        polygon += f32(x, 0, z, x / 2, z / 2)
+    level = (b"CMF\x04" + f32(128) + struct.pack("<III", 1, 2, 1) + text("veltrane.wad") + text("floor_metal")
+             + text("worldspawn") + struct.pack("<I", 1) + text("wad") + text("veltrane.wad")
+             + struct.pack("<I", 1) + polygon
+             + text("player_spawn") + struct.pack("<I", 1) + text("origin") + text("64 64 64")
+             + struct.pack("<I", 0))
+    luxel = 0.5
+    side = int(math.ceil(4 / luxel)) + 2
+    face = struct.pack("<IIII", 0, 0, side, side) + f32(1 / luxel, 0, 0, 1 + 2 / luxel, 0, 0, 1 / luxel,
+                                                         1 + 2 / luxel)
+    atlas = b"".join(struct.pack("<3e", 0.1 + 0.05 * i, 0.3, 0.2) for j in range(side) for i in range(side))
+    light = (b"VLIT" + struct.pack("<I", 1) + hashlib.sha256(level).digest()
+             + struct.pack("<III", side, side, 1) + f32(luxel) + face + atlas)
+    return level, light
+
+
+def level_with_light(level, light):
+    """The lit target's input: the level's length, the level, its light file."""
+    return struct.pack("<I", len(level)) + level + light
+
+
 def levels_of_shared_maps(csg, shared, write):
     """The levels csg makes of the small shared maps that compile."""
     with tempfile.TemporaryDirectory(prefix="veltrane-seeds-") as work:
@@ -194,6 +232,13 @@ def write_seeds(name, folder, shared=None, levels=None, csg=None, damaged_meshes
             write(os.path.basename(path), read(path))
         if csg and shared:
             levels_of_shared_maps(csg, shared, write)
+    elif name == "lit":
+        for path in sorted(glob.glob(os.path.join(levels or os.path.join(ROOT, "build", "game", "levels"), "*.cmf"))):
+            light = os.path.splitext(path)[0] + ".lit"
+            if os.path.isfile(light):
+                write(os.path.basename(light), level_with_light(read(path), read(light)))
+        for corners in (3, 4, 7):
+            write("small-%d.lit" % corners, level_with_light(*small_lit_level(corners)))
     elif name == "input_script":
         copy_all("tests/e2e/scripts/*.txt")
         copy_all("scripts/*.txt")
