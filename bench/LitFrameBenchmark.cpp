@@ -10,7 +10,7 @@
 // and the ratio of the baked frames to the flat one.
 //
 //   lit_frame_bench [LEVEL.cmf [ROUNDS]]   (default:
-//   game/levels/new_level0.cmf, 15 rounds)
+//   the build's game/levels/new_level0.cmf, 15 rounds)
 //
 // The level's light file must lie beside it (run lightbake first). With
 // VELTRANE_FRAME_SHOTS set to a folder, one frame of each kind is saved there.
@@ -73,8 +73,7 @@ void Time(FrameTimes& times, platform::Device& device, const std::function<void(
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    const fs::path level =
-        argc > 1 ? fs::path(argv[1]) : fs::path(VELTRANE_GAME_DIR) / "levels" / "new_level0.cmf";
+    const fs::path level = argc > 1 ? fs::path(argv[1]) : fs::path(VELTRANE_LEVELS_DIR) / "new_level0.cmf";
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
     const fs::path light = fs::path(level).replace_extension(".lit");
     if (!fs::is_regular_file(level) || !fs::is_regular_file(light)) {
