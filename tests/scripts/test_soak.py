@@ -91,6 +91,7 @@ class Settings(unittest.TestCase):
             self.assertEqual(status, 0)
             config, *args = seen.read_text().splitlines()
             self.assertEqual(Path(config).parent, work)
+            self.assertNotEqual(Path(config), work / "the-players-own", "the player's configuration folder")
             self.assertIn(f"--settings={work / 'settings.ini'}", args)
 
 
