@@ -190,6 +190,11 @@ TEST(CsgLeakCheck, WarnsAndWritesTheWayOutExactlyWhenTheLevelLeaks) {
         {"a gap 16 units wide in a slanted wall",
          Map(SlantedRoom(Diamond(256), Diamond(280), 0.045), Entity("watcher", "0 0 64")), "watcher",
          "0 0 64"},
+        // Too narrow for the first pass's boxes, and its way out crosses the slanted wall's own planes.
+        {"a gap 1 unit wide in a slanted wall",
+         Map(SlantedRoom(Diamond(256), Diamond(280), 1 / (256 * std::sqrt(2.0))),
+             Entity("watcher", "0 0 64")),
+         "watcher", "0 0 64"},
         {"the first leaking entity in file order is named",
          Map(RoomWithHole(120, 40, 16), Entity("coin", "64 200 32") + spawn), "coin", "64 200 32"},
         {"an entity in the void leaks where it stands",
