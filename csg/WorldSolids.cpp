@@ -135,6 +135,7 @@ bool WorldSolids::Clear(const Vector3& from, const Vector3& to) const {
         const int samples = static_cast<int>(std::ceil((b - a) * length / spacing));
         for (int k = 0; k <= samples; ++k) {
             const double t = samples == 0 ? a : a + (b - a) * static_cast<double>(k) / samples;
+            ++looksTaken;
             if (Buried(from + (to - from) * t, near)) {
                 return false;
             }

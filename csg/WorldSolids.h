@@ -8,6 +8,7 @@
 #include "MapEntity.h"
 #include "Vector3.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,8 @@ class WorldSolids {
     // outside of the walls before it leaves, while the line out from the first place that sees
     // the void is what a designer looks for.
     void CutShortAtFirstClearLine(std::vector<Vector3>& way, double beyond) const;
+    // How many points Clear has looked at to every side so far: what a line costs, counted.
+    std::size_t LooksTaken() const { return looksTaken; }
 
   private:
     std::vector<const ConvexSolid*> Near(const Vector3& from, const Vector3& to) const;
@@ -50,4 +53,5 @@ class WorldSolids {
     std::vector<ConvexSolid> solids;
     Vector3 low;
     Vector3 high;
+    mutable std::size_t looksTaken = 0;
 };
