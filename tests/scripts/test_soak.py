@@ -2,22 +2,21 @@
 memory is judged by the trend of each copy's peak, and the game it starts reads no player's
 settings."""
 
-import importlib.util
 import os
 import stat
 import tempfile
+import types
 import unittest
-from importlib.machinery import SourceFileLoader
 from pathlib import Path
 
 SOAK = Path(__file__).resolve().parent.parent.parent / "scripts" / "soak"
 
 
 def load_soak():
-    loader = SourceFileLoader("soak", str(SOAK))
-    spec = importlib.util.spec_from_loader("soak", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    """scripts/soak as a module (its file has no .py ending for an import to find)."""
+    module = types.ModuleType("soak")
+    module.__file__ = str(SOAK)
+    exec(compile(SOAK.read_text(), str(SOAK), "exec"), module.__dict__)
     return module
 
 
