@@ -28,6 +28,8 @@
 
 #include "platform/Framework.h"
 
+#include "FrameTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,35 +43,11 @@
 
 namespace {
 
+using bench::FrameTimes;
+using bench::Median;
+using bench::Time;
+
 constexpr int Width = 1024, Height = 768;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// A frame's wall time and the processor time of the whole process (the renderer's threads too).
-struct FrameTimes {
-    std::vector<double> wall, cpu;
-};
-
-void Time(FrameTimes& times, platform::Device& device, const std::function<void()>& frame) {
-    device.Finish();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuMs();
-    frame();
-    device.Present();
-    device.Finish();
-    times.cpu.push_back(ProcessCpuMs() - cpuStart);
-    times.wall.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-}
 
 void BM_PlayFrameAgainstReferences(benchmark::State& state) {
     if (!std::getenv("SDL_AUDIODRIVER")) {

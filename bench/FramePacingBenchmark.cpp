@@ -21,6 +21,8 @@
 
 #include "platform/Framework.h"
 
+#include "FrameTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,11 +42,7 @@ struct Frame {
     shell::GameState before, after;
 };
 
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using bench::ProcessCpuMs;
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) {

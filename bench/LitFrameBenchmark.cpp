@@ -26,6 +26,8 @@
 
 #include "platform/Framework.h"
 
+#include "FrameTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,35 +41,12 @@
 
 namespace {
 
+using bench::FrameTimes;
+using bench::Median;
+using bench::Time;
+
 constexpr int Width = 1024, Height = 768;
 constexpr int FramesPerRound = 4;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-struct FrameTimes {
-    std::vector<double> wall, cpu;
-};
-
-void Time(FrameTimes& times, platform::Device& device, const std::function<void()>& frame) {
-    device.Finish();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuMs();
-    frame();
-    device.Present();
-    device.Finish();
-    times.cpu.push_back(ProcessCpuMs() - cpuStart);
-    times.wall.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-}
 
 } // namespace
 
